@@ -1,0 +1,119 @@
+/*
+ * ostrel.h - the exported interface of the numeric library Ostrel.
+ *
+ * Ostrel evaluates an arithmetic formula given as text (code page 932 bytes)
+ * for the variables x, y and z, and finds the real roots of formula = 0
+ * between two bounds of x.
+ *
+ * Every entry returns a ReturnCode sign-extended into a 32-bit integer:
+ *   0        success
+ *   1..99    warning: the formula has no value at the point; a fallback was used
+ *   100..    fatal: the formula or the arguments are wrong
+ * (Brent_VB2 alone returns a double.)
+ *
+ * The library keeps all of its state process-wide: calls must not overlap.
+ * Strings are zero-terminated; the library copies them and keeps no pointer.
+ * Nothing that the library returns has to be freed by the caller.
+ *
+ * This header is valid C and C++.
+ */
+#ifndef OSTREL_H
+#define OSTREL_H
+
+#include <stdint.h>
+
+#if defined(OSTREL_BUILDING_LIBRARY)
+#define OSTREL_API __attribute__((visibility("default")))
+#else
+#define OSTREL_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Evaluation ------------------------------------------------------- */
+
+/* Evaluates formula at (x, y, z). Reuses the compiled form when the
+ * normalised text equals the last one compiled. Shows fatal boxes only;
+ * writes *result only when the code is 0. */
+OSTREL_API int32_t Num_Form_Calc(const char *formula, double x, double y, double z,
+                                 double *result);
+/* As Num_Form_Calc, but warnings are shown in a box as well. */
+OSTREL_API int32_t Num_Form_CalcA(const char *formula, double x, double y, double z,
+                                  double *result);
+/* Identical to Num_Form_CalcA. */
+OSTREL_API int32_t Num_Form_CalcMs(const char *formula, double x, double y, double z,
+                                   double *result);
+/* Always compiles. xyzr[0..2] are x, y, z; xyzr[3] receives the value with
+ * code 0 or a warning. Fatal boxes only. */
+OSTREL_API int32_t Num_Form_Calc1(const char *formula, double *xyzr);
+/* Identical to Num_Form_Calc1. */
+OSTREL_API int32_t Num_Form_Calc2(const char *formula, double *xyzr);
+/* Always compiles, shows no box, prints "x  y  z" and "r  r" on standard
+ * output and waits for one character of standard input. Returns a fatal
+ * code or 0. The fourth double is never read. */
+OSTREL_API int32_t Num_Form_Calc3(const char *formula, double x, double y, double z,
+                                  double unused);
+
+/* ---- Root searches ------------------------------------------------------ */
+
+/* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed. Scans in
+ * steps of 0.01 (then 0.001 when nothing was found) and refines each change
+ * of sign with a secant iteration. Stores at most 10 roots in roots[];
+ * *count receives their number. */
+OSTREL_API int32_t Brent(const char *formula, double xlow, double xhigh, double y,
+                         double z, int32_t *count, double *roots);
+/* One pass of Brent's scan with the step (xhigh - xlow) / n. Only the low
+ * 16 bits of n are used, as a signed number. */
+OSTREL_API int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh,
+                           double y, double z, int32_t *count, double *roots);
+/* Brent on a root list kept inside the library; read it with Brent_VB2. */
+OSTREL_API int32_t Brent_VB1(const char *formula, double xlow, double xhigh, double y,
+                             double z, int32_t *count);
+/* Entry index of the library's root list (0 to 9) after Brent_VB1. */
+OSTREL_API double Brent_VB2(int16_t index);
+
+/* One root (and its mirror about 0) by the secant method from t0 and t1,
+ * varying x with y and z fixed. roots[] needs room for 2. */
+OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,
+                          double z, int32_t *count, double *roots);
+/* As Secant, varying y with x and z fixed. */
+OSTREL_API int32_t Secant1(const char *formula, double t0, double t1, double h,
+                           double x, double z, int32_t *count, double *roots);
+
+/* ---- Out-of-process evaluation ------------------------------------------ */
+
+/* Evaluation by a one-shot worker program per call. */
+OSTREL_API int32_t Num_Form_CalcTh(const char *formula, double x, double y, double z,
+                                   double *result);
+/* Evaluation by a worker that stays running for one formula. */
+OSTREL_API int32_t Num_Form_CalcCr(const char *formula, double x, double y, double z,
+                                   double *result);
+/* Hands the formula to a worker on its command line. */
+OSTREL_API int32_t Num_Form_CalcMy(const char *formula);
+/* The whole root search (as Brent with y = z = 0) run by a worker program.
+ * roots[] needs room for 16. */
+OSTREL_API int32_t Num_Form_CalcBr(const char *formula, double xlow, double xhigh,
+                                   int32_t *count, double *roots);
+
+/* ---- Message box ------------------------------------------------------ */
+
+/* Icons of the library's message box. */
+enum { OSTREL_ICON_ERROR = 1, OSTREL_ICON_WARNING = 2 };
+
+/* Shows a modal box: title and text are code page 932, zero-terminated.
+ * The call returns when the box has been closed. */
+typedef void (*OstrelMessageBoxHandler)(const char *title, const char *text, int icon);
+
+/* Installs the handler through which the library shows its message boxes,
+ * and returns the one it replaces. NULL restores the built-in handler, which
+ * writes to the controlling terminal (waiting for Enter) or else to
+ * standard error. */
+OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandler handler);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OSTREL_H */
