@@ -1,0 +1,1 @@
+// Filled in with the library's platform layer.
