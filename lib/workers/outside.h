@@ -1,0 +1,54 @@
+// The library's side of out-of-process evaluation: the binding of the
+// compiler module libMekdal.so, the worker programs' records, and the
+// seams through which tests point them at other files.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel::workers {
+
+// Codes of the out-of-process entries' own failures. None of them ends
+// or hangs the host.
+constexpr int16_t kModuleMissing = 120;     // libMekdal.so cannot be loaded
+constexpr int16_t kCompileMissing = 121;    // libMekdal.so has no function Compile
+constexpr int16_t kWorkerNotStarted = 122;  // a worker (or its block) cannot be set up
+constexpr int16_t kWorkerVanished = 123;    // a worker ended without answering
+constexpr int16_t kWorkerTooSlow = 124;     // a worker did not answer in time
+
+// Time limits in milliseconds. An evaluation takes microseconds and a
+// worker starts in milliseconds, so these only stop a worker that hangs;
+// the root search may scan a wide range and gets more.
+constexpr int64_t kEvaluationLimit = 10'000;  // start, one answer, one-shot run, quitting
+constexpr int64_t kSearchLimit = 120'000;     // one run of the root-search worker
+
+// Loads libMekdal.so (the companion folder first, then the ordinary
+// search), calls its Compile with formula and releases it. Returns the low
+// 16 bits of Compile's result. When the module or the function is missing
+// it writes the message to standard output and returns 120 or 121.
+int16_t CompileThroughModule(const char *formula);
+
+// The folder where the library looks for libMekdal.so and the workers
+// first; false when unknown. searchFurther tells whether the ordinary
+// search (dlopen's, PATH) follows.
+bool CompanionFolder(char *folder, int size, bool *searchFurther);
+
+// Stops a running "$Pelnor2" worker and releases every block of this host.
+// Runs when the library is unloaded.
+void ReleaseOutsideResources();
+
+// ---- For tests -----------------------------------------------------------
+
+// Looks for libMekdal.so and the workers in folder alone; nullptr restores
+// the library's own folder followed by the ordinary search.
+void UseCompanionFolderForTesting(const char *folder);
+
+// Replaces every time limit above by milliseconds; 0 restores them.
+void UseTimeLimitForTesting(int64_t milliseconds);
+
+// The process id of the running "$Pelnor2" worker, or 0 when none runs.
+int ServingWorkerForTesting();
+
+// How many times the compiler module has been called by this process.
+int CompileCountForTesting();
+
+}  // namespace ostrel::workers

@@ -1,0 +1,25 @@
+// $Pelnor3 "formula": evaluates the formula of its one argument at the
+// point held in "$$share" (the host's last point; 0, 0, 0 in a new block),
+// writes the value and the code there, and prints the point and the value
+// as two lines: "x  y  z" and "r  r". A fatal code prints nothing.
+#include <iostream>
+
+#include "worker.h"
+
+using namespace ostrel;
+
+int main(int argc, char **argv) {
+    outside::SilenceMessageBoxes();
+    if (argc != 2) return outside::kBadArguments;
+    int host = outside::HostProcess();
+    platform::SharedBlock block;
+    if (!outside::OpenHostShare(host, &block)) return outside::kNoHostBlock;
+    auto *share = static_cast<workers::ShareBlock *>(block.view);
+    outside::AnswerRequest(argv[1], share);
+    if (!engine::IsFatal(static_cast<int16_t>(share->code))) {
+        std::cout << share->x << "  " << share->y << "  " << share->z << std::endl;
+        std::cout << share->result << "  " << share->result << std::endl;
+    }
+    platform::ReleaseSharedBlock(&block, false);
+    return outside::kAnswered;
+}
