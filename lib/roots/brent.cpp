@@ -1,0 +1,234 @@
+// The scanning root search: Brent, BrentEx, Brent_VB1 and Brent_VB2.
+//
+// The search walks [xlow, xhigh] in fixed steps, looks for a change of sign
+// between neighbouring points, refines each such bracket with a plain secant
+// iteration on the last two points (no bisection, no interpolation, nothing
+// pulls an iterate back into its bracket), and keeps the refined point when
+// |f| <= 0.006, it lies within the bounds and no stored root lies within
+// 0.006 of it. At most 10 roots are kept.
+//
+// Every search returns the code of the last evaluation it made (the first
+// point beyond xhigh, the last secant point when the tenth root was stored,
+// or the first fatal code), or 101, 109 or 110 from its own argument checks,
+// which it shows in the fatal box. The root count is written at the start
+// (0) and again when the scan passes xhigh or the tenth root is stored, so
+// after a fatal code it stays 0. The root list is written at indices 0 to
+// count - 1 only.
+
+#include <cmath>
+#include <cstdint>
+
+#include "ostrel.h"
+#include "roots/search_state.h"
+
+namespace ostrel::roots {
+namespace {
+
+constexpr double kFirstPassStep = 0.01;
+constexpr double kSecondPassStep = 0.001;
+
+// The refinement stops once its counter exceeds this: at most 21 secant
+// points per bracket.
+constexpr int16_t kLastIteration = 19;
+
+// A pass of more scan points than this would keep the caller waiting for
+// many minutes; such bounds are refused like bounds out of order.
+constexpr double kMaxScanPoints = 1.0e8;
+
+// The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
+// index 0; entries at or above the new count keep what earlier calls left.
+double internalRoots[kMaxRoots];
+
+// Whether a pass with step h, whose points are formed by repeated addition
+// from xlow, is sure to pass xhigh within a sensible number of points.
+// Bounds that are not finite numbers, a width that overflows, and bounds so
+// large that adding the step no longer moves x (somewhere between them)
+// would keep the scan going for ever; they are refused with 101. Between
+// xlow and xhigh the spacing of doubles is largest at the bound of largest
+// magnitude; when half the step still moves that bound, the whole step moves
+// every point in between, also where rounding ties to even.
+bool ScanCanEnd(double xlow, double xhigh, double h) {
+    if (!std::isfinite(xlow) || !std::isfinite(xhigh)) return false;
+    if (!std::isfinite(h) || !(h > 0.0)) return false;
+    if (xlow + h == xlow || xhigh + h == xhigh) return false;
+    const double largest = std::fmax(std::fabs(xlow), std::fabs(xhigh));
+    if (largest + h / 2.0 == largest) return false;
+    const double points = (xhigh - xlow) / h;
+    return std::isfinite(points) && points <= kMaxScanPoints;
+}
+
+bool IsFatal(int16_t code) { return code >= kFirstFatalCode; }
+
+bool Brackets(double fl, double fr) { return (fl >= 0.0 && fr <= 0.0) || (fl <= 0.0 && fr >= 0.0); }
+
+// Refines the bracket [xl, xr] of searchState into searchState.root and its
+// residual. Returns false when a secant point has no value or the formula
+// turned out wrong there (see the comment inside); searchState.lastCode then
+// tells which.
+bool RefineBracket(const char *formula, double y, double z) {
+    SearchState &s = searchState;
+    s.iteration = 0;
+    if (s.fl == 0.0 || s.fr == 0.0) {
+        s.root = (s.fr == 0.0) ? s.xr : s.xl;
+        s.residual = 0.0;
+        return true;
+    }
+    // An iteration that stops before its first secant point leaves no
+    // candidate: a NaN root fails the acceptance test.
+    s.root = NAN;
+    s.residual = NAN;
+    while (s.fl != s.fr) {
+        s.root = s.xr - s.fr / (s.fr - s.fl) * (s.xr - s.xl);
+        // A secant point outside the formula's domain has no value; rather
+        // than carry on with the value of an earlier point, the refinement
+        // of this bracket ends without a root and the scan goes on. A fatal
+        // code ends the whole search.
+        if (Evaluate(formula, s.root, y, z) != 0) return false;
+        s.residual = s.value;
+        if (std::fabs(s.residual) <= kTolerance) break;
+        if (s.iteration > kLastIteration) break;
+        if (std::isnan(s.root)) break;
+        s.xl = s.xr;
+        s.fl = s.fr;
+        s.xr = s.root;
+        s.fr = s.residual;
+        ++s.iteration;
+    }
+    return true;
+}
+
+bool IsNewRoot(const double *roots, double root) {
+    for (int32_t i = 0; i < searchState.rootCount; ++i) {
+        if (std::fabs(roots[i] - root) <= kTolerance) return false;
+    }
+    return true;
+}
+
+// Stores searchState.root when it is a root of the pass: inside the bounds,
+// small enough a residual, and not already in the list. A NaN root fails
+// the first comparison.
+void AcceptRoot(double *roots) {
+    const SearchState &s = searchState;
+    if (!(s.root >= s.xlow)) return;
+    if (!(s.root <= s.xhigh)) return;
+    if (!(std::fabs(s.residual) <= kTolerance)) return;
+    if (!IsNewRoot(roots, s.root)) return;
+    roots[searchState.rootCount] = s.root;
+    ++searchState.rootCount;
+}
+
+// Evaluates the scan point x. When x lies beyond xhigh the scan is over and
+// the count is written. Returns true when the pass ends here (x beyond
+// xhigh, or a fatal code).
+bool ScanPointEndsPass(const char *formula, double x, double y, double z, int32_t *count) {
+    const int16_t code = Evaluate(formula, x, y, z);
+    const bool beyond = x > searchState.xhigh;
+    if (beyond) *count = searchState.rootCount;
+    return IsFatal(code) || beyond;
+}
+
+// One pass over [xlow, xhigh] with step h. Roots are added to the list from
+// searchState.rootCount on. Returns the code of the last evaluation.
+int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, double y, double z,
+                 int32_t *count, double *roots) {
+    SearchState &s = searchState;
+    s.xlow = xlow;
+    s.xhigh = xhigh;
+    s.step = h;
+
+    // The first point with a value.
+    s.xl = xlow;
+    for (;;) {
+        if (ScanPointEndsPass(formula, s.xl, y, z, count)) return s.lastCode;
+        if (s.lastCode == 0) break;
+        s.xl += h;
+    }
+    s.fl = s.value;
+    s.xr = s.xl;
+    s.fr = s.fl;
+
+    for (;;) {
+        s.xr += h;
+        if (ScanPointEndsPass(formula, s.xr, y, z, count)) return s.lastCode;
+        // A point without a value is skipped; xl and fl stay, so a bracket
+        // may span points where the formula has no value.
+        if (s.lastCode != 0) continue;
+        s.fr = s.value;
+        if (!Brackets(s.fl, s.fr)) {
+            s.xl = s.xr;
+            s.fl = s.fr;
+            continue;
+        }
+
+        s.savedRight = s.xr;
+        s.savedRightValue = s.fr;
+        if (RefineBracket(formula, y, z)) {
+            AcceptRoot(roots);
+            if (s.rootCount >= kMaxRoots) {
+                *count = s.rootCount;
+                return s.lastCode;
+            }
+        } else if (IsFatal(s.lastCode)) {
+            return s.lastCode;
+        }
+        // The scan resumes from the bracket's right end, so its points are
+        // the same whether or not a bracket was refined.
+        s.xl = s.xr = s.savedRight;
+        s.fl = s.fr = s.savedRightValue;
+    }
+}
+
+// Brent's argument checks and its two passes, on any root list.
+int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count,
+                 double *roots) {
+    searchState.rootCount = 0;
+    *count = 0;
+    if (formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
+    // The finer second pass is the one that needs the most of the bounds.
+    if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kSecondPassStep)) {
+        return RefuseArguments(kCodeBadBounds);
+    }
+    const int16_t code = ScanPass(formula, xlow, xhigh, kFirstPassStep, y, z, count, roots);
+    if (IsFatal(code) || searchState.rootCount > 0) return code;
+    return ScanPass(formula, xlow, xhigh, kSecondPassStep, y, z, count, roots);
+}
+
+}  // namespace
+}  // namespace ostrel::roots
+
+using namespace ostrel::roots;
+
+extern "C" {
+
+int32_t Brent(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count,
+              double *roots) {
+    return RunBrent(formula, xlow, xhigh, y, z, count, roots);
+}
+
+int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh, double y, double z,
+                int32_t *count, double *roots) {
+    // The interval count is a 16-bit number; the upper half of its slot is
+    // not part of it.
+    const auto intervals = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
+    searchState.rootCount = 0;
+    *count = 0;
+    if (intervals <= 0) return RefuseArguments(kCodeBadIntervalCount);
+    if (formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
+    if (!(xlow < xhigh)) return RefuseArguments(kCodeBadBounds);
+    const double h = (xhigh - xlow) / intervals;
+    if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(kCodeBadBounds);
+    return ScanPass(formula, xlow, xhigh, h, y, z, count, roots);
+}
+
+int32_t Brent_VB1(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count) {
+    return RunBrent(formula, xlow, xhigh, y, z, count, internalRoots);
+}
+
+// The list has 10 entries; an index outside 0 to 9 names none of them and
+// gives 0.0.
+double Brent_VB2(int16_t index) {
+    if (index < 0 || index >= kMaxRoots) return 0.0;
+    return internalRoots[index];
+}
+
+}  // extern "C"

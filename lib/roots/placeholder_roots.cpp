@@ -1,1 +1,0 @@
-// placeholder until this part is built

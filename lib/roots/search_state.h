@@ -1,0 +1,76 @@
+// The root searches' process-wide working values and the two services every
+// search uses: one evaluation of the formula, and the refusal of a call's
+// arguments with a fatal code and its box.
+//
+// The values live for the process and are overwritten by every search; one
+// search at a time per process, like every other entry of the library.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel::roots {
+
+// Residual and duplicate tolerance of the scan (a refined point is kept when
+// |f| <= kTolerance); the secant search converges when |f| < kTolerance.
+constexpr double kTolerance = 0.006;
+
+// Largest number of roots one scan stores.
+constexpr int kMaxRoots = 10;
+
+// Codes the searches raise themselves.
+constexpr int16_t kCodeBadBounds = 101;
+constexpr int16_t kCodeEmptyFormula = 109;
+constexpr int16_t kCodeBadIntervalCount = 110;
+
+// First code of the fatal class.
+constexpr int16_t kFirstFatalCode = 100;
+
+struct SearchState {
+    // The pass under way: bounds and step.
+    double xlow = 0.0;
+    double xhigh = 0.0;
+    double step = 0.0;
+    // The scan's left and right point with their values.
+    double xl = 0.0;
+    double fl = 0.0;
+    double xr = 0.0;
+    double fr = 0.0;
+    // The right end of the bracket being refined, where the scan resumes.
+    double savedRight = 0.0;
+    double savedRightValue = 0.0;
+    // The secant iterate of the scan's refinement and its value.
+    double root = 0.0;
+    double residual = 0.0;
+    int16_t iteration = 0;
+
+    // The two-point secant search's points, values and counters.
+    double p0 = 0.0;
+    double p1 = 0.0;
+    double p2 = 0.0;
+    double f0 = 0.0;
+    double f1 = 0.0;
+    double f2 = 0.0;
+    int16_t secantStep = 0;
+    int16_t seedTry = 0;
+
+    // Roots stored by the search under way.
+    int32_t rootCount = 0;
+    // What the last evaluation gave: its code, and its value, which only an
+    // evaluation ending with code 0 writes.
+    int16_t lastCode = 0;
+    double value = 0.0;
+};
+
+extern SearchState searchState;
+
+// Evaluates the formula at (x, y, z) through the library's cached evaluation
+// entry (fatal boxes only, the formula compiled once per search). Leaves the
+// code in searchState.lastCode and returns it; searchState.value receives the
+// value only when the code is 0.
+int16_t Evaluate(const char *formula, double x, double y, double z);
+
+// Ends a search on its own argument check: makes code the engine's current
+// code, shows it in the fatal box and returns it.
+int16_t RefuseArguments(int16_t code);
+
+}  // namespace ostrel::roots
