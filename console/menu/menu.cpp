@@ -17,7 +17,6 @@ constexpr int kItemIndent = 9;
 constexpr int kEntryIndent = 3;
 
 constexpr std::int32_t kChoiceEquation = 1;
-constexpr std::int32_t kChoiceRun = 2;
 constexpr std::int32_t kChoiceBounds = 3;
 constexpr std::int32_t kChoiceEnd = 4;
 
@@ -139,7 +138,7 @@ int RunMenu(const Console &console) {
         if (state.choice == kChoiceEnd) return 0;
         if (state.choice == kChoiceEquation && !EnterEquation(console)) return 0;
         if (state.choice == kChoiceBounds && !EnterBounds(console)) return 0;
-        // Choices 1 and 3 go on to the search like choice 2.
+        // Choices 1 and 3 go on to the search, as choice 2 does at once.
         RunSearch(console);
         ShowResult(console);
         if (!console::Pause(console)) return 0;
