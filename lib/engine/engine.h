@@ -187,6 +187,7 @@ void ReduceOperators(int16_t s, int16_t e, char first, char second);
 bool ReadRightOperand(int16_t r, int16_t e, char currentOperator);
 
 // The small operations through which every evaluation passes.
+double ReadVariable(int16_t position);            // x, y or z at position; eats it
 double LookUpValue(int16_t start, int16_t end);  // value whose span is start..end, else 0
 double ReadLiteral(int16_t first, int16_t last);  // converts and eats a literal; 114 past 43
 double PerformOperation(char op, double left, double right);

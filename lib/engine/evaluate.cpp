@@ -26,16 +26,6 @@ bool IsLiteralCharacter(char c) { return IsDigit(c) || c == '.'; }
 bool IsVariable(char c) { return c == 'x' || c == 'y' || c == 'z'; }
 bool Stop() { return IsFatal(engineState.returnCode); }
 
-// Reads a variable and eats its character.
-double ReadVariable(int16_t position) {
-    EngineState &st = engineState;
-    char name = st.formula[position];
-    st.formula[position] = '$';
-    if (name == 'x') return st.x;
-    if (name == 'y') return st.y;
-    return st.z;
-}
-
 // The left operand of the operator at q, which ends at q - 1; fills
 // leftValue and leftStart. Returns false with 105 or 106 set when there is
 // none. With no character before q in the stretch, the "+" and "-" pass
@@ -96,6 +86,15 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
 }
 
 }  // namespace
+
+double ReadVariable(int16_t position) {
+    EngineState &st = engineState;
+    char name = st.formula[position];
+    st.formula[position] = '$';
+    if (name == 'x') return st.x;
+    if (name == 'y') return st.y;
+    return st.z;
+}
 
 double LookUpValue(int16_t start, int16_t end) {
     const EngineState &st = engineState;

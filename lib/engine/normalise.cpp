@@ -74,9 +74,15 @@ void ReplacePi(char *text, char *scratch) {
     std::memcpy(text, scratch, static_cast<size_t>(out) + 1);
 }
 
+// Character by character: the trail byte of a two-byte character (the 0x41
+// of "ア") is no letter.
 void LowerCase(char *text) {
-    for (int i = 0; text[i] != '\0'; ++i) {
-        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+    for (int i = 0; text[i] != '\0';) {
+        int n = CharacterLength(text, i);
+        if (n == 1 && text[i] >= 'A' && text[i] <= 'Z') {
+            text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        }
+        i += n;
     }
 }
 

@@ -41,6 +41,8 @@ const NormaliseRow kNormaliseRows[] = {
     {"PiIsNotFoundAcrossCharacters", "\x83\x83\xCE", "\x83\x83\xCE", 100},
     // 0x83 0x40 ("ァ") then a real π: the π is still found.
     {"PiAfterTwoByteCharacter", "\x83\x40\x83\xCE", "\x83\x40" "3.1416", 100},
+    // 0x83 0x41 ("ア"): its trail byte is no upper-case letter.
+    {"TrailByteIsNoLetter", Cp932("ア"), "\x83\x41", 100},
     {"LeadByteAtEnd", "x\x83", "x\x83", 100},
 };
 
