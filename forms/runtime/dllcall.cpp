@@ -1,0 +1,107 @@
+// Calls into a library by its file name and function name, and the
+// runtime's run-time errors.
+#include "forms.h"
+
+#include "ostrel.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <map>
+#include <strings.h>
+#include <unistd.h>
+
+namespace zerkon::forms {
+
+namespace {
+
+// Libraries stay loaded for the life of the program, as their state (the
+// engine's compile cache) must.
+std::map<std::string, void *> &LoadedLibraries() {
+    static std::map<std::string, void *> libraries;
+    return libraries;
+}
+
+std::string &LibraryFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+QWidget *ActiveWindow() { return QApplication::instance() != nullptr ? QApplication::activeWindow() : nullptr; }
+
+// The library's message boxes (code page 932) shown as the runtime's boxes.
+void ShowLibraryMessageBox(const char *title, const char *text, int icon) {
+    ShowMessageBox(ActiveWindow(), title != nullptr ? title : "", text != nullptr ? text : "",
+                   Buttons::Ok, icon == OSTREL_ICON_WARNING ? Icon::Exclamation : Icon::Error);
+}
+
+void InstallMessageBoxHandler(void *library) {
+    using SetMessageBox = OstrelMessageBoxHandler (*)(OstrelMessageBoxHandler);
+    auto set = reinterpret_cast<SetMessageBox>(dlsym(library, "Num_Form_SetMessageBox"));
+    if (set != nullptr) set(&ShowLibraryMessageBox);
+}
+
+void *OpenLibrary(const std::string &fileName, std::string &failure) {
+    const std::string folder =
+        LibraryFolderOverride().empty() ? ProgramFolder() : LibraryFolderOverride() + "/";
+    const std::string besideProgram = folder + fileName;
+    void *handle = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle != nullptr) return handle;
+    // A library that is there but does not load says why; that reason
+    // matters more than the search path's.
+    const char *reason = dlerror();
+    const bool present = access(besideProgram.c_str(), F_OK) == 0;
+    failure = reason != nullptr ? reason : besideProgram;
+    handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr && !present) {
+        reason = dlerror();
+        failure = reason != nullptr ? reason : fileName;
+    }
+    return handle;
+}
+
+}  // namespace
+
+std::string LibraryFileName(std::string_view designName) {
+    std::string_view stem = designName;
+    if (stem.size() > 4 && strncasecmp(stem.data() + stem.size() - 4, ".dll", 4) == 0)
+        stem.remove_suffix(4);
+    return "lib" + std::string(stem) + ".so";
+}
+
+void *DllFunction(std::string_view library, std::string_view function) {
+    const std::string fileName = LibraryFileName(library);
+    // A name with a path in it is not a library of the program's.
+    if (fileName.find('/') != std::string::npos)
+        RunTimeError(kIllegalFunctionCall, std::string(library) + " を読み込めません。");
+
+    void *&handle = LoadedLibraries()[fileName];
+    if (handle == nullptr) {
+        std::string failure;
+        handle = OpenLibrary(fileName, failure);
+        if (handle == nullptr)
+            RunTimeError(kIllegalFunctionCall,
+                         std::string(library) + " (" + fileName + ") を読み込めません。\n" + failure);
+        InstallMessageBoxHandler(handle);
+    }
+    void *address = dlsym(handle, std::string(function).c_str());
+    if (address == nullptr)
+        RunTimeError(kIllegalFunctionCall,
+                     std::string(library) + " に関数 " + std::string(function) + " がありません。");
+    return address;
+}
+
+void RunTimeError(int number, std::string_view detailUtf8) {
+    const std::string message = "実行時エラー " + std::to_string(number) + ": 関数呼び出しが正しくありません。\n" +
+                                std::string(detailUtf8);
+    std::fflush(stdout);
+    // Without a display the box itself goes to standard error.
+    if (HasDisplay()) std::fprintf(stderr, "%s\n", message.c_str());
+    ShowMessageBox(ActiveWindow(), Cp932("実行時エラー"), Cp932(message), Buttons::Ok, Icon::Error);
+    End(number);
+}
+
+void SetLibraryFolderForTesting(const std::string &folder) { LibraryFolderOverride() = folder; }
+
+}  // namespace zerkon::forms

@@ -1,0 +1,296 @@
+// The forms runtime: what the form programs (zerkon-window, zerkon-report)
+// need from their platform, over Qt 6 Widgets.
+//
+//   Application     start-up (fonts, display), one per program
+//   Form            a window built from a stored form description (.ui),
+//                   its controls, its persistent drawing, its events
+//   controls        text and list operations on a control, in CP932
+//   ShowMessageBox  modal box through a replaceable seam
+//   OpenDocument    the desktop's viewer through a replaceable seam
+//   ReadFields / WriteLines / ReadListFile / WriteListFile
+//                   sequential files of fields separated by CR LF, "," or ":"
+//   Print / Stop / End
+//                   print statements to the default output window
+//   FormatNumber    the number pattern "####.#####"
+//   DllFunction     calls into a library by file and function name
+//
+// Every text that the programs hand over or get back is code page 932
+// bytes, as the library and the list file speak it; the runtime converts
+// at the widget edge. Coordinates are pixels, origin at the top left of a
+// form's client area, y downward.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace zerkon::forms {
+
+// ---- Application -----------------------------------------------------------
+
+// Sets up the process for forms: points fontconfig at the project's font
+// aliases (fonts/zerkon-fonts.conf beside the program) and creates the Qt
+// application. Without a display it runs Qt offscreen instead of ending
+// the program. Create one, first thing in main, and keep it alive.
+class Application {
+public:
+    Application(int &argc, char **argv);
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// True when windows can be seen: DISPLAY or WAYLAND_DISPLAY is set and
+// QT_QPA_PLATFORM does not ask for "offscreen" or "minimal". Without a
+// display, print statements go to standard output and message boxes to
+// standard error.
+bool HasDisplay();
+
+// The folder of the running program (from /proc/self/exe), ending in '/'.
+std::string ProgramFolder();
+
+// Converts UTF-8 text (a literal in a source file) to code page 932.
+std::string Cp932(std::string_view utf8);
+// Converts code page 932 text to a QString for a widget.
+QString ToQString(std::string_view cp932);
+std::string FromQString(const QString &text);
+
+// ---- Forms, events and drawing ----------------------------------------------
+
+class Form;
+
+// An event handler: gets the form that holds the control raising the event.
+using Handler = void (*)(Form &form);
+// One row of a program's handler table: "FE$BUTTON1_ON" -> function.
+struct HandlerEntry {
+    const char *name;
+    Handler handler;
+};
+using HandlerTable = std::span<const HandlerEntry>;
+
+// One recorded drawing operation. Tests read them through Form::Drawing().
+struct DrawOp {
+    enum class Kind { Text, Line, Box };
+    Kind kind;
+    int x1, y1;        // text: top-left corner; line: start; box: one corner
+    int x2, y2;        // line: end point (drawn); box: the other corner
+    QColor colour;
+    std::string text;  // Text only: code page 932 as given
+    bool bold;         // Text only
+};
+
+// The range every coordinate is clamped to, so a run-away layout (an
+// equation thousands of pixels wide) draws out of sight instead of
+// overflowing anything.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+
+// A window built from a form description. Its name is the description's
+// top object name in capitals ("MAINFORM"); events are raised as
+// "FE$" + object name + "_" + event: FE$MAINFORM_START, FE$MAINFORM_END,
+// FE$<BUTTON>_ON (click), FE$<EDIT or COMBO>_CHANGE (every change of the
+// text), FE$<menu action>_ON. Events raised while a handler runs wait
+// until it has ended. Closing the window hides it (IsOpen() turns false);
+// destroying the Form deletes the window.
+class Form {
+public:
+    ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    const std::string &Name() const;
+    QWidget *Window() const;  // the outer window
+    QWidget *Client() const;  // the client area that drawing goes to
+    bool IsOpen() const;      // shown and not closed by the user
+    void Show();              // in the normal state, raised
+
+    // A control by object name, any letter case; nullptr when there is none.
+    QWidget *Control(std::string_view name) const;
+
+    // Persistent drawing, kept in order and replayed whenever the form is
+    // painted. Text is drawn in the form's font with a transparent
+    // background; (x, y) is the top-left corner of the text.
+    void DrawText(int x, int y, std::string_view cp932);  // in the drawing colour
+    void DrawText(int x, int y, std::string_view cp932, QColor colour);
+    void DrawLine(int x1, int y1, int x2, int y2);  // both end points drawn
+    void DrawLine(int x1, int y1, int x2, int y2, QColor colour);
+    void FillBox(int x1, int y1, int x2, int y2, QColor colour);  // both corners included
+    void SetBold(bool bold);
+    void SetDrawColour(QColor colour);
+    QColor DrawColour() const;
+    void SetBackColour(QColor colour);  // what Clear() paints the client area in
+    void Clear();                       // drops all drawing
+    const std::vector<DrawOp> &Drawing() const;
+
+    // Size of a text in the form's font (with the current bold setting);
+    // the height is that of the font's text line, whatever the characters.
+    int TextWidth(std::string_view cp932) const;
+    int TextHeight(std::string_view cp932) const;
+
+    // Geometry. Move and outer geometry concern the outer window (frame
+    // included); client size is the drawing area's.
+    void SetClientSize(int width, int height);
+    QSize ClientSize() const;
+    QRect OuterGeometry() const;
+    void Move(int x, int y);  // keeps the size
+
+    struct Impl;
+
+private:
+    explicit Form(std::unique_ptr<Impl> impl);
+    friend std::unique_ptr<Form> LoadForm(const std::string &, HandlerTable);
+    friend int RunMainForm(Form &);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Builds a form from the form description `fileName` (a .ui file in the
+// program's folder unless the name is absolute) and binds its events to
+// `handlers`. The form is not shown yet. nullptr when the description
+// cannot be read. The table must outlive the form.
+std::unique_ptr<Form> LoadForm(const std::string &fileName, HandlerTable handlers);
+
+// Shows the main form, raises its START event, and delivers events until
+// the main form is closed; then raises its END event and returns 0.
+int RunMainForm(Form &mainForm);
+
+// ---- Controls ------------------------------------------------------------------
+// For edit fields, combo boxes, labels, buttons and group boxes. Operations
+// that do not apply to a control's kind do nothing and read as empty/0/-1.
+
+std::string ControlText(QWidget *control);
+void SetControlText(QWidget *control, std::string_view cp932);
+int EntryCount(QWidget *combo);
+std::string EntryText(QWidget *combo, int index);  // "" outside 0..count-1
+void AppendEntry(QWidget *combo, std::string_view cp932);
+void RemoveEntry(QWidget *combo, int index);  // nothing outside 0..count-1
+int SelectedIndex(QWidget *combo);            // -1 when nothing is selected
+void SelectIndex(QWidget *combo, int index);
+void SetFocus(QWidget *control);
+int FontHeight(QWidget *control);  // pixels
+void SetFontHeight(QWidget *control, int pixels);
+
+// ---- Message boxes --------------------------------------------------------------
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Error, Question, Exclamation, Information };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+    QWidget *owner;  // may be null
+    QString caption;
+    QString text;
+    Buttons buttons;
+    Icon icon;
+};
+using MessageBoxSeam = std::function<Answer(const MessageBoxRequest &)>;
+
+// Shows a modal box and returns the button pressed. Caption and text are
+// code page 932. Closing the box without a button answers Cancel, or No
+// with Yes/No buttons.
+Answer ShowMessageBox(QWidget *owner, std::string_view caption, std::string_view text,
+                      Buttons buttons, Icon icon);
+// Replaces how boxes are shown (tests answer them here) and returns the
+// seam it replaces. An empty seam restores the default: a QMessageBox with
+// a display; without one the box is written to standard error and answered
+// with its safe button (OK, No, or Cancel) at once.
+MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam);
+
+// ---- Documents ---------------------------------------------------------------------
+
+// Asks the desktop to open a document with its viewer, without waiting for
+// it. A relative path is taken from the current directory. False when the
+// file does not exist or the desktop refuses.
+bool OpenDocument(const std::string &path);
+using OpenDocumentSeam = std::function<bool(const std::string &absolutePath)>;
+OpenDocumentSeam SetOpenDocumentSeam(OpenDocumentSeam seam);
+
+// ---- Sequential files ------------------------------------------------------------
+// A field: blanks (0x20) at its start are skipped. A field in double quotes
+// runs to the next double quote and keeps commas and colons; the byte after
+// the closing quote is consumed with it (a CR together with its LF). Any
+// other field ends at CR (with an LF right after it), an unquoted comma or
+// colon, or the end; the ending byte is consumed and trailing blanks are
+// removed. Fields are read until the end is reached, the first one before
+// the end is tested; empty input gives no fields.
+
+std::vector<std::string> ReadFields(std::string_view bytes);
+// Each line followed by CR LF.
+std::string WriteLines(const std::vector<std::string> &lines);
+
+// False when the file cannot be opened or read.
+bool ReadListFile(const std::string &path, std::vector<std::string> &fields);
+// Writes a temporary file in the same folder and renames it over `path`, so
+// a failed write leaves the old file as it was. False on failure.
+bool WriteListFile(const std::string &path, const std::vector<std::string> &lines);
+
+// ---- Print statements -----------------------------------------------------------
+
+// Prints one line (code page 932) to the default output window, or to
+// standard output in the user's encoding without a display.
+void Print(std::string_view cp932);
+// A print statement's integer item: decimal digits, a minus sign when
+// negative, no blank in front.
+std::string IntegerItem(std::int32_t value);
+// The stop statement: with a display, waits until the user has closed the
+// default output window; otherwise returns at once.
+void Stop();
+// The end statement: flushes the output and ends the program with status.
+[[noreturn]] void End(int status);
+
+// ---- Number pattern ---------------------------------------------------------------
+
+// Writes value with a pattern of the form "####.#####": the integer
+// positions and the decimals given by the '#' on each side of the point.
+// The exact binary value is rounded half away from zero; sign and integer
+// digits are right-aligned in the integer positions ("0" for a zero integer
+// part); a negative value that rounds to zero keeps its minus sign, zero
+// and negative zero have none. A value that does not fit, is not finite or
+// meets a pattern of another shape is written as "%" followed by its
+// shortest exact decimal form (e.g. "%12345.678", "%-1e+20", "%inf").
+std::string FormatNumber(double value, std::string_view pattern);
+
+// ---- Library calls ------------------------------------------------------------------
+
+// Maps a library's design file name to the file loaded here:
+// "Ostrel.dll" -> "libOstrel.so".
+std::string LibraryFileName(std::string_view designName);
+
+// The address of `function` in the library `library` (design file name).
+// The library is loaded at the first call, from the program's folder
+// first, then from the ordinary search path, and stays loaded. A library
+// that exports Num_Form_SetMessageBox gets a handler that shows its boxes
+// through ShowMessageBox. When the library or the function cannot be
+// found, this raises run-time error 5: the reason is reported (a box with
+// a display, standard error always) and the program ends with status 5.
+void *DllFunction(std::string_view library, std::string_view function);
+
+template <typename Function>
+Function *DllFunctionAs(std::string_view library, std::string_view function) {
+    return reinterpret_cast<Function *>(DllFunction(library, function));
+}
+
+// Run-time errors of the runtime: reports and ends the program with the
+// error number as its status.
+constexpr int kIllegalFunctionCall = 5;
+[[noreturn]] void RunTimeError(int number, std::string_view detailUtf8);
+
+// Tests: look for libraries in `folder` instead of the program's folder
+// ("" restores the program's folder).
+void SetLibraryFolderForTesting(const std::string &folder);
+
+}  // namespace zerkon::forms
