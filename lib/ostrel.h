@@ -74,6 +74,28 @@ OSTREL_API int32_t Brent_VB1(const char *formula, double xlow, double xhigh, dou
 /* Entry index of the library's root list (0 to 9) after Brent_VB1. */
 OSTREL_API double Brent_VB2(int16_t index);
 
+/* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed, each
+ * polished to a few units in the last place: simple roots, roots where the
+ * formula touches 0 without changing sign, roots closer together than any
+ * fixed step, roots at xlow or xhigh and roots at the edge of a stretch
+ * where the formula has no value. Poles, jumps and points without a value
+ * are never returned. Evaluates through Num_Form_Calc, at most 50000 times.
+ *
+ * roots[0..] receives the first min(*count, capacity) roots in ascending
+ * order; multiplicity (may be NULL) receives for each 1 when the formula
+ * changes sign across the root (simple or odd multiplicity; also a root at
+ * a bound or at a domain edge) and 2 when it touches 0 there (even
+ * multiplicity). *count receives the number of roots that exist.
+ *
+ * Returns 0; 30 (warning, no box) when more roots exist than capacity;
+ * in a fatal box: 109 for an empty formula, 101 when the bounds are not
+ * finite or xlow is not below xhigh, 110 when capacity is negative, count
+ * is NULL or roots is NULL with capacity > 0 (capacity 0 only counts); or
+ * the fatal code of a formula that does not compile (*count stays 0). */
+OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, double y,
+                            double z, int32_t capacity, int32_t *count, double *roots,
+                            int32_t *multiplicity);
+
 /* One root (and its mirror about 0) by the secant method from t0 and t1,
  * varying x with y and z fixed. roots[] needs room for 2. */
 OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,

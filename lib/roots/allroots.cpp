@@ -1,0 +1,630 @@
+// The all-roots search: every root of f in [xlow, xhigh], polished to a few
+// units in the last place, found by sampling that follows the function.
+//
+// Samples. Every evaluation becomes a sample (x, f or "no value") in one
+// list kept in ascending x, so that whatever a refinement learns is seen by
+// the rest of the search. The search starts from a uniform grid of
+// kAllRootsGridIntervals intervals (both bounds included) and then works
+// through a queue of intervals between neighbouring samples; an interval is
+// queued again whenever a sample is filed next to it. Each interval gets one
+// of these treatments:
+//
+//   value on one side only   bisection to the edge of the formula's domain,
+//                            to adjacent doubles (a few ulps);
+//   change of sign           Brent–Dekker steps (inverse quadratic and
+//                            secant steps guarded by bisection) to a bracket
+//                            of a few ulps; at most kBracketLimit steps;
+//   same sign, |f| having a local minimum at an end sample whose parabola
+//   through the neighbours foresees |f| falling below half of it
+//                            minimisation of |f| by parabolic steps guarded
+//                            by golden-section steps; it ends when a sign
+//                            change or an exact zero appears (then the
+//                            treatments above take over), when |f| stops
+//                            halving for kStallSteps steps, at a few ulps, or
+//                            after kProbeLimit steps;
+//   same sign otherwise      a midpoint when the two parabolas through the
+//                            neighbouring samples disagree at the interval's
+//                            middle by more than kCurvatureRatio times the
+//                            value there (or either of them crosses zero),
+//                            down to 1/kSubdivisionDepth of a grid step.
+//
+// Roots. When the queue is empty (or the budget of kAllRootsBudget
+// evaluations is spent) one pass over the samples reads the roots off, in
+// ascending order. "Scale" is the largest |f| among the samples within one
+// grid step of the point.
+//
+//   a sample where f is exactly 0                       (a run of zeros is
+//                                                       reported by its ends)
+//   a change of sign between samples a few ulps apart   when the smaller |f|
+//       is at most kSignChangeResidual x scale; a pole or a jump, where |f|
+//       grows toward the change or stays large, fails this and is dropped;
+//   a minimum of |f| left by the minimisation           when it is at most
+//       kTouchResidual x scale (touching root);
+//   a bound sample, |f| falling toward the bound        at most
+//       kBoundResidual x scale;
+//   the last sample with a value before a stretch without one, |f| falling
+//   toward it                                           at most
+//       kEdgeResidual x scale (|f| of a square root at its edge is ~1e-8).
+//
+// Roots closer together than kClusterWidth relative are merged into one (a
+// root of even multiplicity computed with rounding shows a few sign changes
+// within about sqrt(eps) of it); the merged root lies in the middle of the
+// cluster. Its flag is kSignChangingRoot when f changes sign across it (the
+// cluster holds an odd count of sign changes), else kTouchingRoot. A root at
+// a bound or at the edge of the domain is seen from one side only and is
+// flagged kSignChangingRoot.
+//
+// Cost. One evaluation per grid point, about ten per simple root, a few per
+// local minimum of |f| that is not a root, up to ~60 per domain edge; never
+// more than kAllRootsBudget in all. The samples and roots live in fixed
+// process-wide tables sized by that budget.
+
+#include "roots/allroots.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+namespace ostrel::roots {
+namespace {
+
+constexpr double kEpsilon = DBL_EPSILON;
+constexpr int32_t kNone = -1;
+
+// One sample per evaluation; the roots come from samples and from pairs of
+// neighbouring samples, so twice as many roots as samples can never occur.
+constexpr int32_t kSampleLimit = kAllRootsBudget;
+constexpr int32_t kRootLimit = 2 * kAllRootsBudget;
+
+constexpr int32_t kBracketLimit = 200;
+constexpr int32_t kProbeLimit = 100;
+constexpr int32_t kStallSteps = 3;
+constexpr int32_t kSubdivisionDepth = 1024;
+constexpr double kCurvatureRatio = 0.5;
+constexpr int32_t kScaleWalk = 256;  // samples looked at on each side for the scale
+
+constexpr double kSignChangeResidual = 1e-6;
+constexpr double kTouchResidual = 1e-9;
+constexpr double kBoundResidual = 1e-9;
+constexpr double kEdgeResidual = 1e-6;
+// The minimisation stops at once when |f| is this far below the scale (a
+// root of multiplicity four is still located to about 1e-8 then).
+constexpr double kRoundingResidual = DBL_EPSILON * DBL_EPSILON;
+// 16 sqrt(eps): roots closer than this (relative) are one root.
+constexpr double kClusterWidth = 16.0 * 1.4901161193847656e-08;
+constexpr double kGolden = 0.3819660112501051;
+
+// Flags of a sample.
+constexpr uint8_t kHasValue = 1;
+constexpr uint8_t kProbed = 2;    // a minimisation started here or filed this sample
+constexpr uint8_t kQueued = 4;    // the interval to the right is in the queue
+constexpr uint8_t kTouching = 8;  // a minimisation confirmed a touching root here
+
+struct Sample {
+    double x;
+    double f;  // 0 when the sample has no value
+    int32_t prev;
+    int32_t next;
+    uint8_t flags;
+};
+
+struct SearchRecord {
+    AllRootsEvaluator evaluate;
+    void *context;
+    double xlow;
+    double xhigh;
+    double gridStep;
+    double absoluteTolerance;
+    int32_t evaluations;
+    int32_t fatalCode;
+    bool budgetSpent;
+    int32_t sampleCount;
+    int32_t head;
+    int32_t tail;
+    int32_t queueSize;
+    int32_t rootCount;
+};
+
+SearchRecord search;
+Sample samples[kSampleLimit];
+int32_t queue[kSampleLimit];  // each sample is queued at most once at a time
+double rootX[kRootLimit];
+int32_t rootFlag[kRootLimit];
+
+// ---- Samples -------------------------------------------------------------
+
+bool Stopped() { return search.fatalCode != 0 || search.budgetSpent; }
+bool HasValue(int32_t n) { return n != kNone && (samples[n].flags & kHasValue) != 0; }
+int32_t Prev(int32_t n) { return n == kNone ? kNone : samples[n].prev; }
+int32_t Next(int32_t n) { return n == kNone ? kNone : samples[n].next; }
+double X(int32_t n) { return samples[n].x; }
+double F(int32_t n) { return samples[n].f; }
+bool Negative(double f) { return f < 0.0; }
+
+double Tolerance(double x) { return 2.0 * kEpsilon * std::fabs(x) + search.absoluteTolerance; }
+
+// Whether two samples are within a few ulps of each other.
+bool Resolved(int32_t a, int32_t b) {
+    const double xa = X(a);
+    const double xb = X(b);
+    return xb - xa <= 2.0 * Tolerance(std::fmax(std::fabs(xa), std::fabs(xb)));
+}
+
+double Midpoint(double a, double b) {
+    const double m = a + (b - a) / 2.0;
+    return std::isfinite(m) ? m : a / 2.0 + b / 2.0;
+}
+
+void Enqueue(int32_t n) {
+    if (n == kNone || (samples[n].flags & kQueued) != 0) return;
+    samples[n].flags |= kQueued;
+    queue[search.queueSize++] = n;
+}
+
+// Files a sample at x after `from` (a sample left of x, or kNone for an
+// empty list) and queues the intervals whose treatment it may change.
+int32_t File(int32_t from, double x, double f, bool hasValue) {
+    const int32_t n = search.sampleCount++;
+    samples[n] = Sample{x, hasValue ? f : 0.0, kNone, kNone, hasValue ? kHasValue : uint8_t{0}};
+    if (from == kNone) {
+        search.head = search.tail = n;
+    } else {
+        int32_t left = from;
+        while (Next(left) != kNone && X(Next(left)) < x) left = Next(left);
+        const int32_t right = Next(left);
+        samples[n].prev = left;
+        samples[n].next = right;
+        samples[left].next = n;
+        if (right == kNone) {
+            search.tail = n;
+        } else {
+            samples[right].prev = n;
+        }
+    }
+    Enqueue(Prev(Prev(n)));
+    Enqueue(Prev(n));
+    Enqueue(n);
+    Enqueue(Next(n));
+    return n;
+}
+
+// Evaluates f at x and files the sample after `from`. Returns the sample,
+// or kNone when the search has to stop (a fatal code, or the budget spent).
+int32_t SampleAt(int32_t from, double x) {
+    if (Stopped()) return kNone;
+    if (search.evaluations >= kAllRootsBudget) {
+        search.budgetSpent = true;
+        return kNone;
+    }
+    double value = 0.0;
+    const int32_t code = search.evaluate(search.context, x, &value);
+    ++search.evaluations;
+    if (code >= 100) {
+        search.fatalCode = code;
+        return kNone;
+    }
+    // A value that is not a finite number is no value either.
+    return File(from, x, value, code == 0 && std::isfinite(value));
+}
+
+// The largest |f| among the samples within one grid step of n.
+double LocalScale(int32_t n) {
+    double scale = std::fabs(F(n));
+    const double reach = search.gridStep;
+    int32_t k = Prev(n);
+    for (int32_t i = 0; i < kScaleWalk && k != kNone && X(n) - X(k) <= reach; ++i, k = Prev(k))
+        if (HasValue(k)) scale = std::fmax(scale, std::fabs(F(k)));
+    k = Next(n);
+    for (int32_t i = 0; i < kScaleWalk && k != kNone && X(k) - X(n) <= reach; ++i, k = Next(k))
+        if (HasValue(k)) scale = std::fmax(scale, std::fabs(F(k)));
+    return scale;
+}
+
+// ---- The grid ------------------------------------------------------------
+
+double GridPoint(int32_t k) {
+    if (k == kAllRootsGridIntervals) return search.xhigh;
+    const double t = static_cast<double>(k) / kAllRootsGridIntervals;
+    const double span = search.xhigh - search.xlow;
+    const double x = std::isfinite(span) ? search.xlow + span * t
+                                         : search.xlow * (1.0 - t) + search.xhigh * t;
+    return std::fmin(std::fmax(x, search.xlow), search.xhigh);
+}
+
+void SampleGrid() {
+    double last = 0.0;
+    for (int32_t k = 0; k <= kAllRootsGridIntervals; ++k) {
+        const double x = GridPoint(k);
+        // Bounds only a few doubles apart give repeated grid points.
+        if (k > 0 && x <= last) continue;
+        if (k < kAllRootsGridIntervals && k > 0 && x >= search.xhigh) continue;
+        if (SampleAt(search.tail, x) == kNone) return;
+        last = x;
+    }
+}
+
+// ---- Treatments ----------------------------------------------------------
+
+// Bisects between neighbours l and r, one with a value and one without,
+// until the edge of the domain lies between adjacent samples.
+void FindDomainEdge(int32_t l, int32_t r) {
+    // Down to adjacent doubles, so that an edge where f is exactly 0 (the
+    // square root of 1 - x*x at 1) is met; near 0 the absolute tolerance
+    // ends it.
+    while (X(r) - X(l) > 2.0 * search.absoluteTolerance) {
+        const double middle = Midpoint(X(l), X(r));
+        if (!(middle > X(l) && middle < X(r))) return;
+        const int32_t m = SampleAt(l, middle);
+        if (m == kNone) return;
+        if (HasValue(m) == HasValue(l)) {
+            l = m;
+        } else {
+            r = m;
+        }
+    }
+}
+
+// Brent–Dekker refinement of the change of sign between neighbours l and r
+// to a bracket of a few ulps. Every point is filed, so the final bracket is
+// a pair of neighbouring samples; a point without a value or an exact zero
+// ends the refinement and leaves the rest to the queue.
+void RefineSignChange(int32_t l, int32_t r) {
+    double a = X(l), fa = F(l);
+    double b = X(r), fb = F(r);
+    double c = a, fc = fa;
+    double d = b - a, e = d;
+    for (int32_t step = 0; step < kBracketLimit; ++step) {
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b, fa = fb;
+            b = c, fb = fc;
+            c = a, fc = fa;
+        }
+        const double tol = Tolerance(b);
+        const double m = 0.5 * c - 0.5 * b;
+        if (std::fabs(m) <= tol || fb == 0.0) return;
+        if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
+            d = e = m;
+        } else {
+            double s = fb / fa, p, q;
+            if (a == c) {
+                p = 2.0 * m * s;
+                q = 1.0 - s;
+            } else {
+                const double qa = fa / fc, rb = fb / fc;
+                p = s * (2.0 * m * qa * (qa - rb) - (b - a) * (rb - 1.0));
+                q = (qa - 1.0) * (rb - 1.0) * (s - 1.0);
+            }
+            if (p > 0.0) {
+                q = -q;
+            } else {
+                p = -p;
+            }
+            s = e;
+            e = d;
+            if (2.0 * p < 3.0 * m * q - std::fabs(tol * q) && p < std::fabs(0.5 * s * q)) {
+                d = p / q;
+            } else {
+                d = e = m;
+            }
+        }
+        a = b, fa = fb;
+        b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
+        const int32_t n = SampleAt(l, b);
+        if (n == kNone || !HasValue(n)) return;
+        fb = F(n);
+        if (Negative(fb) == Negative(fc) && fb != 0.0 && fc != 0.0) {
+            c = a, fc = fa;
+            d = e = b - a;
+        }
+    }
+}
+
+// The parabola through the neighbours a, m, b: its vertex *u and the value
+// there; returns false when it opens downward or is degenerate.
+bool ParabolaVertex(int32_t a, int32_t m, int32_t b, double sign, double *u, double *value) {
+    const double xa = X(a), xm = X(m), xb = X(b);
+    const double fa = sign * F(a), fm = sign * F(m), fb = sign * F(b);
+    const double left = (fm - fa) / (xm - xa);
+    const double right = (fb - fm) / (xb - xm);
+    const double curvature = (right - left) / (xb - xa);
+    if (!(curvature > 0.0) || !std::isfinite(curvature)) return false;
+    const double slope = left + curvature * (xm - xa);  // at xm
+    *u = xm - slope / (2.0 * curvature);
+    *value = fm - slope * slope / (4.0 * curvature);
+    return std::isfinite(*u) && std::isfinite(*value);
+}
+
+// The corner of the two lines through the outer pairs (prev a, a) and
+// (b, next b): where |x - c| has its zero, which a parabola does not follow.
+// Returns false when the lines do not meet between a and b.
+bool CornerPoint(int32_t a, int32_t b, double sign, double *u, double *value) {
+    const int32_t pa = Prev(a), nb = Next(b);
+    if (!HasValue(pa) || !HasValue(nb)) return false;
+    const double left = sign * (F(a) - F(pa)) / (X(a) - X(pa));
+    const double right = sign * (F(nb) - F(b)) / (X(nb) - X(b));
+    if (!(left < 0.0 && right > 0.0)) return false;
+    // sign f(a) + left (u - xa) = sign f(b) + right (u - xb)
+    *u = (sign * F(b) - sign * F(a) + left * X(a) - right * X(b)) / (left - right);
+    *value = sign * F(a) + left * (*u - X(a));
+    return std::isfinite(*u) && std::isfinite(*value) && *u > X(a) && *u < X(b);
+}
+
+// Whether the sample m is a local minimum of |f| between neighbours of its
+// own sign that is worth minimising: the parabola through the three, or the
+// corner of the lines through the outer pairs, foresees |f| falling below
+// half of |f(m)|.
+bool WorthProbing(int32_t m) {
+    if (!HasValue(m) || (samples[m].flags & kProbed) != 0) return false;
+    const int32_t a = Prev(m), b = Next(m);
+    if (!HasValue(a) || !HasValue(b)) return false;
+    const double fm = F(m);
+    if (fm == 0.0 || F(a) == 0.0 || F(b) == 0.0) return false;
+    if (Negative(F(a)) != Negative(fm) || Negative(F(b)) != Negative(fm)) return false;
+    const double am = std::fabs(fm), aa = std::fabs(F(a)), ab = std::fabs(F(b));
+    if (am > aa || am > ab || (am == aa && am == ab)) return false;
+    const double sign = Negative(fm) ? -1.0 : 1.0;
+    double u = 0.0, low = 0.0;
+    if (ParabolaVertex(a, m, b, sign, &u, &low) && low < 0.5 * am) return true;
+    return CornerPoint(a, b, sign, &u, &low) && low < 0.5 * am;
+}
+
+// The next point of the minimisation between neighbours a, m, b: the
+// parabola's vertex, or after a step that did not halve |f| the corner of
+// the outer lines, when it lies well inside and the bracket shrinks fast
+// enough; else a golden-section point in the larger part.
+double NextProbePoint(int32_t a, int32_t m, int32_t b, double sign, bool stalled,
+                      bool forceGolden) {
+    const double xa = X(a), xm = X(m), xb = X(b);
+    const double tol = Tolerance(xm);
+    const auto usable = [&](double u) { return u > xa + tol && u < xb - tol && std::fabs(u - xm) >= tol; };
+    double u = 0.0, low = 0.0;
+    if (!forceGolden) {
+        if (stalled && CornerPoint(a, b, sign, &u, &low) && usable(u)) return u;
+        if (ParabolaVertex(a, m, b, sign, &u, &low) && usable(u)) return u;
+    }
+    return (xb - xm > xm - xa) ? xm + kGolden * (xb - xm) : xm - kGolden * (xm - xa);
+}
+
+// Minimises |f| from the local minimum m. Stops early when a change of sign
+// or an exact zero appears (the queue then takes over); otherwise marks the
+// final minimum as a touching root when |f| there is small enough.
+void ProbeMinimum(int32_t m) {
+    samples[m].flags |= kProbed;
+    const double scale = LocalScale(m);
+    const double sign = Negative(F(m)) ? -1.0 : 1.0;
+    double reference = std::fabs(F(m));
+    int32_t stall = 0;
+    double widths[2] = {INFINITY, INFINITY};
+    for (int32_t step = 0; step < kProbeLimit; ++step) {
+        const int32_t a = Prev(m), b = Next(m);
+        if (!HasValue(a) || !HasValue(b)) return;
+        if (sign * F(a) <= 0.0 || sign * F(b) <= 0.0) return;
+        if (sign * F(m) <= kRoundingResidual * scale || Resolved(a, b)) break;
+        const double width = X(b) - X(a);
+        const bool slow = width > 0.5 * widths[0];
+        widths[0] = widths[1];
+        widths[1] = width;
+        const int32_t n = SampleAt(a, NextProbePoint(a, m, b, sign, stall > 0, slow));
+        if (n == kNone || !HasValue(n)) return;
+        samples[n].flags |= kProbed;
+        if (sign * F(n) <= 0.0) return;
+        if (sign * F(n) < sign * F(m)) m = n;
+        if (sign * F(m) < 0.5 * reference) {
+            reference = sign * F(m);
+            stall = 0;
+        } else if (++stall >= kStallSteps) {
+            break;
+        }
+    }
+    if (sign * F(m) <= kTouchResidual * scale) samples[m].flags |= kTouching;
+}
+
+// Whether the same-sign interval l..r needs a midpoint: the parabolas through
+// (prev, l, r) and (l, r, next) disagree at its middle by more than
+// kCurvatureRatio times the value there, or one of them crosses zero there.
+bool CurvatureSuspect(int32_t l, int32_t r) {
+    const int32_t p = Prev(l), n = Next(r);
+    if (!HasValue(p) || !HasValue(n)) return false;
+    const double w = X(r) - X(l);
+    if (!(w > search.gridStep / kSubdivisionDepth)) return false;
+    const double left = ((F(r) - F(l)) / w - (F(l) - F(p)) / (X(l) - X(p))) / (X(r) - X(p));
+    const double right = ((F(n) - F(r)) / (X(n) - X(r)) - (F(r) - F(l)) / w) / (X(n) - X(l));
+    const double chord = 0.5 * F(l) + 0.5 * F(r);
+    const double quarter = 0.25 * w * w;
+    const double modelLeft = chord - left * quarter;
+    const double modelRight = chord - right * quarter;
+    if (!std::isfinite(modelLeft) || !std::isfinite(modelRight)) return false;
+    if (Negative(modelLeft) != Negative(F(l)) || Negative(modelRight) != Negative(F(l))) return true;
+    const double disagreement = std::fabs(left - right) * quarter;
+    return disagreement > kCurvatureRatio * std::fabs(0.5 * modelLeft + 0.5 * modelRight);
+}
+
+// The treatment of the interval from l to its right neighbour.
+void Examine(int32_t l) {
+    const int32_t r = Next(l);
+    if (r == kNone) return;
+    if (!HasValue(l) && !HasValue(r)) return;
+    if (HasValue(l) != HasValue(r)) {
+        if (!Resolved(l, r)) FindDomainEdge(l, r);
+        return;
+    }
+    if (F(l) == 0.0 || F(r) == 0.0) return;
+    if (Negative(F(l)) != Negative(F(r))) {
+        if (!Resolved(l, r)) RefineSignChange(l, r);
+        return;
+    }
+    if (WorthProbing(l)) {
+        ProbeMinimum(l);
+    } else if (WorthProbing(r)) {
+        ProbeMinimum(r);
+    } else if (CurvatureSuspect(l, r)) {
+        SampleAt(l, Midpoint(X(l), X(r)));
+    }
+}
+
+// ---- Reading the roots off -------------------------------------------------
+
+void AddRoot(double x, int32_t flag) {
+    if (search.rootCount >= kRootLimit) return;
+    rootX[search.rootCount] = x;
+    rootFlag[search.rootCount] = flag;
+    ++search.rootCount;
+}
+
+bool IsZero(int32_t n) { return HasValue(n) && F(n) == 0.0; }
+
+// The nearest sample on the given side with a value other than 0, or kNone.
+int32_t NearestNonZero(int32_t n, bool toRight) {
+    int32_t k = toRight ? Next(n) : Prev(n);
+    while (IsZero(k)) k = toRight ? Next(k) : Prev(k);
+    return HasValue(k) ? k : kNone;
+}
+
+int32_t ZeroFlag(int32_t n) {
+    const int32_t left = NearestNonZero(n, false), right = NearestNonZero(n, true);
+    if (left == kNone || right == kNone) return kSignChangingRoot;
+    return Negative(F(left)) == Negative(F(right)) ? kTouchingRoot : kSignChangingRoot;
+}
+
+// |f(n)| falls from the neighbour `inner` (same sign) to n, and is small.
+bool FallsToZeroAt(int32_t n, int32_t inner, double residual) {
+    if (!HasValue(inner) || F(inner) == 0.0 || Negative(F(inner)) != Negative(F(n))) return false;
+    return std::fabs(F(n)) < std::fabs(F(inner)) && std::fabs(F(n)) <= residual * LocalScale(n);
+}
+
+bool IsBoundRoot(int32_t n) {
+    if (n == search.head && X(n) == search.xlow) return FallsToZeroAt(n, Next(n), kBoundResidual);
+    if (n == search.tail && X(n) == search.xhigh) return FallsToZeroAt(n, Prev(n), kBoundResidual);
+    return false;
+}
+
+bool IsEdgeRoot(int32_t n) {
+    const int32_t p = Prev(n), q = Next(n);
+    if (p != kNone && !HasValue(p) && Resolved(p, n)) return FallsToZeroAt(n, q, kEdgeResidual);
+    if (q != kNone && !HasValue(q) && Resolved(n, q)) return FallsToZeroAt(n, p, kEdgeResidual);
+    return false;
+}
+
+// The touching root last added, and its sample: a second minimisation may
+// end elsewhere on the same flat bottom (|x - a|^4 is below the residual
+// over a stretch of about 1e-4 of a grid step).
+int32_t lastTouchingRoot = kNone;
+int32_t lastTouchingSample = kNone;
+
+// Whether every sample from a to b has f of one sign and |f| below limit.
+bool FlatBetween(int32_t a, int32_t b, double limit) {
+    for (int32_t k = a; k != kNone; k = Next(k)) {
+        if (!HasValue(k) || F(k) == 0.0 || Negative(F(k)) != Negative(F(a))) return false;
+        if (std::fabs(F(k)) > limit) return false;
+        if (k == b) return true;
+    }
+    return false;
+}
+
+// Adds the touching root at sample n, or moves the previous one here when
+// both lie on one flat bottom and n is lower.
+void AddTouchingRoot(int32_t n) {
+    const bool sameBottom = lastTouchingRoot == search.rootCount - 1 && lastTouchingSample != kNone &&
+                            FlatBetween(lastTouchingSample, n, kTouchResidual * LocalScale(n));
+    if (sameBottom) {
+        if (std::fabs(F(n)) < std::fabs(F(lastTouchingSample))) {
+            rootX[lastTouchingRoot] = X(n);
+            lastTouchingSample = n;
+        }
+        return;
+    }
+    AddRoot(X(n), kTouchingRoot);
+    lastTouchingRoot = search.rootCount - 1;
+    lastTouchingSample = n;
+}
+
+void CollectRoots() {
+    search.rootCount = 0;
+    lastTouchingRoot = kNone;
+    lastTouchingSample = kNone;
+    for (int32_t n = search.head; n != kNone; n = Next(n)) {
+        if (!HasValue(n)) continue;
+        if (F(n) == 0.0) {
+            if (!(IsZero(Prev(n)) && IsZero(Next(n)))) AddRoot(X(n), ZeroFlag(n));
+        } else if ((samples[n].flags & kTouching) != 0) {
+            AddTouchingRoot(n);
+        } else if (IsBoundRoot(n) || IsEdgeRoot(n)) {
+            AddRoot(X(n), kSignChangingRoot);
+        }
+        const int32_t r = Next(n);
+        if (!HasValue(r) || F(n) == 0.0 || F(r) == 0.0) continue;
+        if (Negative(F(n)) == Negative(F(r)) || !Resolved(n, r)) continue;
+        const int32_t best = std::fabs(F(n)) <= std::fabs(F(r)) ? n : r;
+        if (std::fabs(F(best)) <= kSignChangeResidual * LocalScale(best))
+            AddRoot(X(best), kSignChangingRoot);
+    }
+}
+
+// Merges runs of roots closer than kClusterWidth (relative) into one, in the
+// middle of the run; the run changes sign when it holds an odd count of sign
+// changes.
+void MergeClusters() {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < search.rootCount;) {
+        int32_t j = i;
+        int32_t changes = rootFlag[i] == kSignChangingRoot ? 1 : 0;
+        while (j + 1 < search.rootCount &&
+               rootX[j + 1] - rootX[j] <=
+                   kClusterWidth * std::fmax(std::fabs(rootX[j]), std::fabs(rootX[j + 1])) +
+                       search.absoluteTolerance) {
+            ++j;
+            if (rootFlag[j] == kSignChangingRoot) ++changes;
+        }
+        rootX[kept] = (i == j) ? rootX[i] : Midpoint(rootX[i], rootX[j]);
+        rootFlag[kept] = (i == j) ? rootFlag[i]
+                                  : (changes % 2 == 1 ? kSignChangingRoot : kTouchingRoot);
+        ++kept;
+        i = j + 1;
+    }
+    search.rootCount = kept;
+}
+
+void StartSearch(AllRootsEvaluator evaluate, void *context, double xlow, double xhigh) {
+    search = SearchRecord{};
+    search.evaluate = evaluate;
+    search.context = context;
+    search.xlow = xlow;
+    search.xhigh = xhigh;
+    search.head = search.tail = kNone;
+    double step = (xhigh - xlow) / kAllRootsGridIntervals;
+    if (!std::isfinite(step)) step = xhigh / kAllRootsGridIntervals - xlow / kAllRootsGridIntervals;
+    search.gridStep = step;
+    search.absoluteTolerance =
+        std::fmax(1e-3 * kEpsilon * std::fmax(std::fabs(xlow), std::fabs(xhigh)), 4.0 * DBL_MIN);
+}
+
+}  // namespace
+
+AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double xlow,
+                             double xhigh, int32_t capacity, double *roots,
+                             int32_t *multiplicity) {
+    StartSearch(evaluate, context, xlow, xhigh);
+    SampleGrid();
+    while (search.queueSize > 0 && !Stopped()) {
+        const int32_t n = queue[--search.queueSize];
+        samples[n].flags &= static_cast<uint8_t>(~kQueued);
+        Examine(n);
+    }
+    AllRootsOutcome outcome;
+    outcome.evaluations = search.evaluations;
+    outcome.budgetSpent = search.budgetSpent;
+    if (search.fatalCode != 0) {
+        outcome.code = search.fatalCode;
+        return outcome;
+    }
+    CollectRoots();
+    MergeClusters();
+    outcome.rootCount = search.rootCount;
+    for (int32_t i = 0; i < search.rootCount && i < capacity; ++i) {
+        roots[i] = rootX[i];
+        if (multiplicity != nullptr) multiplicity[i] = rootFlag[i];
+    }
+    return outcome;
+}
+
+}  // namespace ostrel::roots

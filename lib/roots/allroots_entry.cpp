@@ -1,0 +1,63 @@
+// BrentAll: the all-roots search (roots/allroots.cpp) on a formula, with
+// every evaluation through the cached entry Num_Form_Calc.
+//
+// It checks its arguments the way Brent does (the formula, then the bounds),
+// then the capacity and the pointers, and shows its own fatal codes 109, 101
+// and 110 in the fatal box. A formula that does not compile ends the search
+// at the first evaluation with that code (the evaluation showed its box);
+// points without a value are skipped silently. It returns 0, or the warning
+// 30 when more roots exist than the caller's list holds.
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "ostrel.h"
+#include "roots/allroots.h"
+
+namespace ostrel::roots {
+namespace {
+
+constexpr int16_t kCodeBadBounds = 101;
+constexpr int16_t kCodeEmptyFormula = 109;
+constexpr int16_t kCodeBadCapacity = 110;
+constexpr int16_t kCodeMoreRootsThanCapacity = 30;
+
+struct FormulaPoint {
+    const char *formula;
+    double y;
+    double z;
+};
+
+int32_t EvaluateFormulaAt(void *context, double x, double *value) {
+    const FormulaPoint &point = *static_cast<const FormulaPoint *>(context);
+    return Num_Form_Calc(point.formula, x, point.y, point.z, value);
+}
+
+int32_t Refuse(int16_t code) {
+    engine::SetReturnCode(code);
+    engine::ShowErrorMessage();
+    return code;
+}
+
+}  // namespace
+}  // namespace ostrel::roots
+
+extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, double y,
+                                       double z, int32_t capacity, int32_t *count,
+                                       double *roots, int32_t *multiplicity) {
+    using namespace ostrel::roots;
+    if (count != nullptr) *count = 0;
+    if (formula == nullptr || formula[0] == '\0') return Refuse(kCodeEmptyFormula);
+    if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh))
+        return Refuse(kCodeBadBounds);
+    if (capacity < 0 || count == nullptr || (capacity > 0 && roots == nullptr))
+        return Refuse(kCodeBadCapacity);
+
+    FormulaPoint point{formula, y, z};
+    const AllRootsOutcome outcome =
+        FindAllRoots(EvaluateFormulaAt, &point, xlow, xhigh, capacity, roots, multiplicity);
+    if (outcome.code != 0) return outcome.code;
+    *count = outcome.rootCount;
+    return outcome.rootCount > capacity ? kCodeMoreRootsThanCapacity : 0;
+}

@@ -1,0 +1,465 @@
+// BrentAll against hard cases from published test sets for root finders
+// (the Alefeld-Potra-Shi problems and the usual steep, flat, multiple,
+// clustered, singular and oscillating functions), each written in the
+// formula language with its true roots computed here by other means: closed
+// forms, or bisection of the same function written in C++ to adjacent
+// doubles. Every row names all the roots it must find; nothing else may
+// come back.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ostrel.h"
+#include "roots/allroots.h"
+
+namespace {
+
+using ostrel::roots::AllRootsOutcome;
+using ostrel::roots::FindAllRoots;
+using ostrel::roots::kAllRootsBudget;
+
+constexpr int kSignChanging = 1;
+constexpr int kTouching = 2;
+
+// Tolerances, relative to max(|root|, 1). A simple root is polished to a
+// bracket of a few ulps. A root of even multiplicity is the minimum of |f|,
+// which rounding lets one place only to about sqrt(eps) (double root) or
+// eps^(1/4) (quadruple root, written out as a polynomial).
+constexpr double kSimple = 4.0 * DBL_EPSILON;
+constexpr double kDouble = 1e-7;
+constexpr double kHigherEven = 1e-5;
+constexpr double kExpandedQuadruple = 1e-3;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Expected {
+    double x;
+    int flag;
+    double tolerance;
+};
+
+struct HardCase {
+    std::string name;
+    std::string formula;
+    double xlow;
+    double xhigh;
+    std::vector<Expected> roots;
+};
+
+std::ostream &operator<<(std::ostream &out, const HardCase &c) {
+    return out << c.formula << " over [" << c.xlow << ", " << c.xhigh << "]";
+}
+
+// The root of f between a and b (f(a), f(b) of opposite signs), by plain
+// bisection down to adjacent doubles.
+double Bisect(const std::function<double(double)> &f, double a, double b) {
+    const bool negativeAtA = f(a) < 0.0;
+    for (;;) {
+        const double m = a + (b - a) / 2.0;
+        if (m <= a || m >= b) break;
+        const double fm = f(m);
+        if (fm == 0.0) return m;
+        if ((fm < 0.0) == negativeAtA) {
+            a = m;
+        } else {
+            b = m;
+        }
+    }
+    return std::fabs(f(a)) <= std::fabs(f(b)) ? a : b;
+}
+
+std::vector<Expected> Simple(std::initializer_list<double> xs) {
+    std::vector<Expected> out;
+    for (double x : xs) out.push_back({x, kSignChanging, kSimple});
+    return out;
+}
+
+// The second problem of Alefeld, Potra and Shi: -2 sum_{i=1..20}
+// (2i-5)^2 / (x-i^2)^3, with a pole at every square.
+std::string AlefeldPoles() {
+    std::string text = "-2*(";
+    for (int i = 1; i <= 20; ++i) {
+        if (i > 1) text += "+";
+        text += std::to_string((2 * i - 5) * (2 * i - 5)) + "/(x-" + std::to_string(i * i) + ")^3";
+    }
+    return text + ")";
+}
+
+double AlefeldPolesAt(double x) {
+    double sum = 0.0;
+    for (int i = 1; i <= 20; ++i) sum += (2.0 * i - 5) * (2.0 * i - 5) / std::pow(x - i * i, 3.0);
+    return -2.0 * sum;
+}
+
+std::vector<Expected> SinTenXRoots() {
+    std::vector<Expected> out;
+    for (int k = -31; k <= 31; ++k) out.push_back({k * kPi / 10.0, kSignChanging, kSimple});
+    return out;
+}
+
+std::vector<HardCase> HardCases() {
+    const double e5 = std::exp(-5.0);
+    return {
+        // Simple roots (Alefeld-Potra-Shi and others).
+        {"Cubic", "x^3-3*x+1", -10, 10,
+         Simple({Bisect([](double x) { return std::pow(x, 3) - 3 * x + 1; }, -2, -1),
+                 Bisect([](double x) { return std::pow(x, 3) - 3 * x + 1; }, 0, 1),
+                 Bisect([](double x) { return std::pow(x, 3) - 3 * x + 1; }, 1, 2)})},
+        {"SinMinusHalfX", "sin(x)-x/2", kPi / 2, kPi,
+         Simple({Bisect([](double x) { return std::sin(x) - x / 2; }, kPi / 2, kPi)})},
+        {"FourthPowerMinusConstant", "x^4-0.2", 0, 5, Simple({std::pow(0.2, 0.25)})},
+        {"ExponentialMix", "2*x*exp(-5)-2*exp(-5*x)+1", 0, 1,
+         Simple({Bisect([e5](double x) { return 2 * x * e5 - 2 * std::exp(-5 * x) + 1; }, 0, 1)})},
+        {"SquareMinusFifthPower", "x^2-(1-x)^5", 0, 1,
+         Simple({Bisect([](double x) { return x * x - std::pow(1 - x, 5); }, 0, 1)})},
+        {"DampedPlusPower", "exp(-5*x)*(x-1)+x^5", 0, 1,
+         Simple({Bisect([](double x) { return std::exp(-5 * x) * (x - 1) + std::pow(x, 5); }, 0, 1)})},
+        {"SquarePlusSine", "x^2+sin(x/10)-0.25", 0, 1,
+         Simple({Bisect([](double x) { return x * x + std::sin(x / 10) - 0.25; }, 0, 1)})},
+        {"Rational", "(2*x-1)/x", 0.01, 1, Simple({0.5})},
+        {"CubeRoot", "x^(1/3)-3^(1/3)", 1, 100, Simple({3.0})},
+        {"RootAtZeroOfWideRange", "-40*x*exp(-x)", -9, 31, Simple({0.0})},
+        {"WithY", "x-y", -1, 1, Simple({0.25})},
+        {"WithZ", "x*x-z", -3, 3, Simple({-std::sqrt(2.0), std::sqrt(2.0)})},
+
+        // Several and many roots: more than the 10 that Brent keeps.
+        {"TwelveFactors", "(x-1)*(x-2)*(x-3)*(x-4)*(x-5)*(x-6)*(x-7)*(x-8)*(x-9)*(x-10)*(x-11)*(x-12)",
+         0, 13, Simple({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+        {"SinTenX", "sin(10*x)", -10, 10, SinTenXRoots()},
+
+        // Roots closer together than any fixed scan step.
+        {"PairOneTenThousandthApart", "(x-1)*(x-1.0001)", -10, 10, Simple({1.0, 1.0001})},
+        {"PairOneMillionthApart", "(x-1)*(x-1.000001)", -10, 10, Simple({1.0, 1.000001})},
+        {"TripleCluster", "(x-1)*(x-1.001)*(x-1.002)", -10, 10, Simple({1.0, 1.001, 1.002})},
+
+        // Roots of even multiplicity, where f touches zero.
+        {"DoubleRoot", "(x-1)^2", -10, 10, {{1.0, kTouching, kDouble}}},
+        {"DoubleRootExpanded", "x*x-2*x+1", -10, 10, {{1.0, kTouching, kDouble}}},
+        {"CosinePlusOne", "cos(x)+1", -10, 10,
+         {{-3 * kPi, kTouching, kDouble},
+          {-kPi, kTouching, kDouble},
+          {kPi, kTouching, kDouble},
+          {3 * kPi, kTouching, kDouble}}},
+        {"DoubleBesideSimple", "((x-1)^2)*(x-3)", -10, 10,
+         {{1.0, kTouching, kDouble}, {3.0, kSignChanging, kSimple}}},
+        {"Corner", "abs(x-1)", -10, 10, {{1.0, kTouching, kDouble}}},
+        {"QuadrupleRoot", "(x-1)^4", -10, 10, {{1.0, kTouching, kHigherEven}}},
+        {"QuadrupleRootExpanded", "x^4-4*x^3+6*x^2-4*x+1", -10, 10,
+         {{1.0, kTouching, kExpandedQuadruple}}},
+        {"SixfoldRoot", "(x-1)^6", -10, 10, {{1.0, kTouching, kHigherEven}}},
+
+        // Minima that do not reach zero: nothing.
+        {"NoRealRoot", "x*x+1", -10, 10, {}},
+        {"NearMissByOneTrillionth", "x^2+0.000000000001", -10, 10, {}},
+        {"SineAboveZero", "sin(x)+2", -10, 10, {}},
+
+        // Poles and jumps: changes of sign that are not roots.
+        {"Pole", "1/(x-1)", 0, 3, {}},
+        {"PoleBesideRoot", "(x-2)/(x-1)", 0, 3, Simple({2.0})},
+        {"TangentPole", "tan(x)", 1, 4, Simple({kPi})},
+        {"AlefeldPolesFirstInterval", AlefeldPoles(), 1 + 1e-9, 4 - 1e-9,
+         Simple({Bisect(AlefeldPolesAt, 1 + 1e-9, 4 - 1e-9)})},
+        {"AlefeldPolesSecondInterval", AlefeldPoles(), 4 + 1e-9, 9 - 1e-9,
+         Simple({Bisect(AlefeldPolesAt, 4 + 1e-9, 9 - 1e-9)})},
+        {"Step", "int(x)-0.5", -3, 3, {}},
+        {"Sawtooth", "x-int(x)-0.5", 0.2, 3.7, Simple({0.5, 1.5, 2.5, 3.5})},
+
+        // Stretches without a value.
+        {"CircleMinusHalf", "sqrt(1-x*x)-0.5", -2, 2, Simple({-std::sqrt(0.75), std::sqrt(0.75)})},
+        {"CircleEdges", "sqrt(1-x*x)", -1.3, 1.7, Simple({-1.0, 1.0})},
+        {"EdgeBetweenDoubles", "sqrt(2-x*x)", -1.3, 1.7, Simple({std::sqrt(2.0)})},
+        {"HyperbolaMinusHalf", "sqrt(x*x-1)-0.5", -2, 2, Simple({-std::sqrt(1.25), std::sqrt(1.25)})},
+        {"Logarithm", "log(x)", -1, 2, Simple({1.0})},
+        {"NoValueAtLowerBound", "sqrt(x)-0.5", -1, 1, Simple({0.25})},
+
+        // Roots at the bounds.
+        {"RootAtLowerBound", "x", 0, 1, Simple({0.0})},
+        {"RootAtUpperBound", "x-1", 0, 1, Simple({1.0})},
+        {"RootAtBothBounds", "sin(x)", 0, kPi, Simple({0.0, kPi})},
+        {"SquareAtLowerBound", "x*x-1", 1, 2, Simple({1.0})},
+
+        // Steep and very flat.
+        {"SteepExponential", "exp(30*x)-1000000", -1, 1, Simple({std::log(1e6) / 30})},
+        {"SteepArctangent", "atan(1000*(x-0.3))", -1, 1, Simple({0.3})},
+        {"SteepTanh", "tanh(50*(x-0.3))", -1, 1, Simple({0.3})},
+        {"HighPower", "x^20-1", 0, 2, Simple({1.0})},
+        {"FlatNinthPower", "(x-1)^9", -1, 4, Simple({1.0})},
+        {"TinyScale", "0.000001*(x-0.5)", 0, 1, Simple({0.5})},
+    };
+}
+
+class HardCaseTest : public ::testing::TestWithParam<HardCase> {
+protected:
+    static void Quiet(const char *, const char *, int) {}
+    void SetUp() override { previous_ = Num_Form_SetMessageBox(Quiet); }
+    void TearDown() override { Num_Form_SetMessageBox(previous_); }
+
+private:
+    OstrelMessageBoxHandler previous_ = nullptr;
+};
+
+double YFor(const HardCase &c) { return c.name == "WithY" ? 0.25 : 0.0; }
+double ZFor(const HardCase &c) { return c.name == "WithZ" ? 2.0 : 0.0; }
+
+TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
+    const HardCase &c = GetParam();
+    constexpr int kRoom = 100;
+    double roots[kRoom];
+    int32_t flags[kRoom];
+    int32_t count = -1;
+    const int32_t code =
+        BrentAll(c.formula.c_str(), c.xlow, c.xhigh, YFor(c), ZFor(c), kRoom, &count, roots, flags);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(count, static_cast<int32_t>(c.roots.size()));
+    for (int i = 0; i < count; ++i) {
+        const Expected &want = c.roots[i];
+        const double limit = want.tolerance * std::fmax(std::fabs(want.x), 1.0);
+        EXPECT_NEAR(roots[i], want.x, limit) << "root " << i;
+        EXPECT_EQ(flags[i], want.flag) << "root " << i << " at " << roots[i];
+        EXPECT_GE(roots[i], c.xlow);
+        EXPECT_LE(roots[i], c.xhigh);
+        if (i > 0) {
+            EXPECT_LT(roots[i - 1], roots[i]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedAndClassic, HardCaseTest, ::testing::ValuesIn(HardCases()),
+                         [](const ::testing::TestParamInfo<HardCase> &info) { return info.param.name; });
+
+// ---- Boxes, codes and the caller's storage ------------------------------
+
+struct Box {
+    std::string title;
+    std::string text;
+    int icon;
+};
+
+std::vector<Box> boxes;
+
+void RecordBox(const char *title, const char *text, int icon) { boxes.push_back({title, text, icon}); }
+
+class BrentAllCallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        boxes.clear();
+        previous_ = Num_Form_SetMessageBox(RecordBox);
+    }
+    void TearDown() override { Num_Form_SetMessageBox(previous_); }
+
+    // Whether exactly one box was shown, a fatal one naming code.
+    static ::testing::AssertionResult ShowedOneFatalBox(int code) {
+        if (boxes.size() != 1) return ::testing::AssertionFailure() << boxes.size() << " boxes";
+        if (boxes[0].icon != OSTREL_ICON_ERROR) return ::testing::AssertionFailure() << "not fatal";
+        // "エラーコード＝" is 14 bytes in code page 932; the code follows it.
+        const std::string number = std::to_string(code);
+        if (boxes[0].text.compare(14, number.size(), number) != 0)
+            return ::testing::AssertionFailure() << "box does not name " << code;
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    OstrelMessageBoxHandler previous_ = nullptr;
+};
+
+struct BadCall {
+    std::string name;
+    const char *formula;
+    double xlow;
+    double xhigh;
+    int32_t capacity;
+    bool nullCount;
+    bool nullRoots;
+    int32_t code;
+};
+
+class BadCallTest : public BrentAllCallTest, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(BadCallTest, IsRefusedWithItsCodeInAFatalBox) {
+    const BadCall &c = GetParam();
+    double roots[4] = {7, 7, 7, 7};
+    int32_t flags[4] = {7, 7, 7, 7};
+    int32_t count = 7;
+    const int32_t code = BrentAll(c.formula, c.xlow, c.xhigh, 0, 0, c.capacity,
+                                  c.nullCount ? nullptr : &count, c.nullRoots ? nullptr : roots, flags);
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(ShowedOneFatalBox(c.code));
+    if (!c.nullCount) {
+        EXPECT_EQ(count, 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(roots[i], 7.0);
+        EXPECT_EQ(flags[i], 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadCallTest,
+    ::testing::Values(
+        BadCall{"EmptyFormula", "", -1, 1, 4, false, false, 109},
+        BadCall{"NullFormula", nullptr, -1, 1, 4, false, false, 109},
+        BadCall{"EmptyFormulaBeforeBadBounds", "", 1, -1, 4, false, false, 109},
+        BadCall{"EqualBounds", "x", 1, 1, 4, false, false, 101},
+        BadCall{"BoundsReversed", "x", 1, -1, 4, false, false, 101},
+        BadCall{"LowerBoundNaN", "x", NAN, 1, 4, false, false, 101},
+        BadCall{"UpperBoundInfinite", "x", -1, INFINITY, 4, false, false, 101},
+        BadCall{"BadBoundsBeforeCapacity", "x", 1, -1, -1, false, false, 101},
+        BadCall{"NegativeCapacity", "x", -1, 1, -1, false, false, 110},
+        BadCall{"NullCount", "x", -1, 1, 4, true, false, 110},
+        BadCall{"NullRootsWithRoom", "x", -1, 1, 4, false, true, 110},
+        // A formula that does not compile: the evaluation shows its box.
+        BadCall{"FormulaNotClosed", "sin(x", -1, 1, 4, false, false, 103},
+        BadCall{"WordOutsideTheLanguage", "pi*x", -1, 1, 4, false, false, 100}),
+    [](const ::testing::TestParamInfo<BadCall> &info) { return info.param.name; });
+
+TEST_F(BrentAllCallTest, MoreRootsThanCapacityWarnsWithTheFullCountAndTheFirstRoots) {
+    double all[100];
+    int32_t allCount = 0;
+    ASSERT_EQ(BrentAll("sin(10*x)", -10, 10, 0, 0, 100, &allCount, all, nullptr), 0);
+    ASSERT_EQ(allCount, 63);
+
+    double roots[11];
+    int32_t flags[11];
+    roots[10] = 7;
+    flags[10] = 7;
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll("sin(10*x)", -10, 10, 0, 0, 10, &count, roots, flags), 30);
+    EXPECT_EQ(count, 63);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(roots[i], all[i]) << i;
+        EXPECT_EQ(flags[i], kSignChanging) << i;
+    }
+    EXPECT_EQ(roots[10], 7.0) << "wrote past the capacity";
+    EXPECT_EQ(flags[10], 7) << "wrote past the capacity";
+    EXPECT_TRUE(boxes.empty()) << "the warning shows no box";
+}
+
+TEST_F(BrentAllCallTest, CapacityZeroOnlyCounts) {
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll("x^3-3*x+1", -10, 10, 0, 0, 0, &count, nullptr, nullptr), 30);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(BrentAll("x*x+1", -10, 10, 0, 0, 0, &count, nullptr, nullptr), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(BrentAllCallTest, CapacityExactlyTheCountIsNoWarning) {
+    double roots[3];
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll("x^3-3*x+1", -10, 10, 0, 0, 3, &count, roots, nullptr), 0);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(BrentAllCallTest, PointsWithoutValueShowNoBox) {
+    double roots[4];
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll("sqrt(1-x*x)-0.5", -2, 2, 0, 0, 4, &count, roots, nullptr), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// ---- The search itself: evaluations, bound and fatal codes --------------
+
+struct Counted {
+    const char *formula;
+    int32_t calls;
+};
+
+int32_t EvaluateCounted(void *context, double x, double *value) {
+    Counted &c = *static_cast<Counted *>(context);
+    ++c.calls;
+    return Num_Form_Calc(c.formula, x, 0.0, 0.0, value);
+}
+
+TEST(AllRootsEvaluations, CubicTakesNoMoreThanTheScansFirstPass) {
+    // The scan of Brent makes one evaluation per step of 0.01 from -10 to
+    // the first point beyond 10: 2001 or 2002, before any refinement.
+    Counted counted{"x^3-3*x+1", 0};
+    double roots[3];
+    int32_t flags[3];
+    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 3, roots, flags);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.rootCount, 3);
+    EXPECT_EQ(outcome.evaluations, counted.calls);
+    EXPECT_LE(counted.calls, 2001);
+    RecordProperty("evaluations", counted.calls);
+}
+
+int32_t OscillatingWithoutEnd(void *context, double x, double *value) {
+    ++static_cast<Counted *>(context)->calls;
+    if (x == 0.0) return 26;
+    *value = std::sin(1.0 / x);
+    return 0;
+}
+
+TEST(AllRootsEvaluations, NoFunctionMakesItExceedTheBudget) {
+    Counted counted{nullptr, 0};
+    double roots[10];
+    const AllRootsOutcome outcome =
+        FindAllRoots(OscillatingWithoutEnd, &counted, -1, 1, 10, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_LE(counted.calls, kAllRootsBudget);
+    EXPECT_EQ(outcome.evaluations, counted.calls);
+    EXPECT_GT(outcome.rootCount, 10);
+    for (int i = 1; i < 10; ++i) EXPECT_LT(roots[i - 1], roots[i]);
+}
+
+struct FatalAt {
+    int32_t call;
+    int32_t calls;
+};
+
+int32_t FatalOnCall(void *context, double x, double *value) {
+    FatalAt &f = *static_cast<FatalAt *>(context);
+    if (++f.calls == f.call) return 106;
+    *value = x - 0.5;
+    return 0;
+}
+
+TEST(AllRootsEvaluations, AFatalCodeEndsTheSearchAtOnceAndWritesNothing) {
+    for (int32_t call : {1, 500}) {
+        FatalAt fatal{call, 0};
+        double roots[2] = {7, 7};
+        int32_t flags[2] = {7, 7};
+        const AllRootsOutcome outcome = FindAllRoots(FatalOnCall, &fatal, 0, 1, 2, roots, flags);
+        EXPECT_EQ(outcome.code, 106) << call;
+        EXPECT_EQ(outcome.rootCount, 0) << call;
+        EXPECT_EQ(fatal.calls, call) << "evaluated after the fatal code";
+        EXPECT_EQ(roots[0], 7.0);
+        EXPECT_EQ(flags[0], 7);
+    }
+}
+
+TEST(AllRootsEvaluations, TinyIntervalWithFewDoubles) {
+    // Only a handful of doubles lie between the bounds: the grid collapses
+    // to them and the root between them is still found.
+    Counted counted{"x-1", 0};
+    const double xlow = std::nextafter(1.0, 0.0);
+    const double xhigh = std::nextafter(std::nextafter(1.0, 2.0), 2.0);
+    double roots[2];
+    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, xlow, xhigh, 2, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    ASSERT_EQ(outcome.rootCount, 1);
+    EXPECT_EQ(roots[0], 1.0);
+    EXPECT_LE(counted.calls, 4);
+}
+
+TEST(AllRootsEvaluations, BoundsWhoseDistanceOverflowsStillWork) {
+    // Near 0 the search resolves x only to about 2e-19 of the larger bound,
+    // so over the whole range of doubles a root is found to that precision.
+    Counted counted{"x-10^300", 0};
+    double roots[2];
+    const AllRootsOutcome outcome =
+        FindAllRoots(EvaluateCounted, &counted, -DBL_MAX, DBL_MAX, 2, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    ASSERT_EQ(outcome.rootCount, 1);
+    EXPECT_NEAR(roots[0], 1e300, 1e300 * 1e-9);
+}
+
+}  // namespace
