@@ -11,7 +11,7 @@
 namespace zerkon::testing {
 
 // Seconds a program may take before it is killed and the run fails.
-constexpr int kRunSeconds = 20;
+constexpr int kRunSeconds = 10;
 
 struct PipedRun {
     std::string out;   // everything written to standard output
