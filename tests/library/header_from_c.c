@@ -1,0 +1,68 @@
+/* ostrel.h compiled as C: every export is taken with the exact type a C
+ * caller expects (a mismatch is an error under -Werror), and one is called. */
+#include <stddef.h>
+#include <string.h>
+
+#include "ostrel.h"
+
+typedef int32_t (*PointEntry)(const char *, double, double, double, double *);
+typedef int32_t (*ArrayEntry)(const char *, double *);
+
+static PointEntry const pointEntries[] = {Num_Form_Calc, Num_Form_CalcA, Num_Form_CalcMs,
+                                          Num_Form_CalcTh, Num_Form_CalcCr};
+static ArrayEntry const arrayEntries[] = {Num_Form_Calc1, Num_Form_Calc2};
+static int32_t (*const printingEntry)(const char *, double, double, double, double) = Num_Form_Calc3;
+static int32_t (*const brent)(const char *, double, double, double, double, int32_t *,
+                              double *) = Brent;
+static int32_t (*const brentEx)(const char *, int32_t, double, double, double, double,
+                                int32_t *, double *) = BrentEx;
+static int32_t (*const brentVb1)(const char *, double, double, double, double, int32_t *) =
+    Brent_VB1;
+static double (*const brentVb2)(int16_t) = Brent_VB2;
+static int32_t (*const secant)(const char *, double, double, double, double, double, int32_t *,
+                               double *) = Secant;
+static int32_t (*const secant1)(const char *, double, double, double, double, double,
+                                int32_t *, double *) = Secant1;
+static int32_t (*const calcMy)(const char *) = Num_Form_CalcMy;
+static int32_t (*const calcBr)(const char *, double, double, int32_t *, double *) =
+    Num_Form_CalcBr;
+static OstrelMessageBoxHandler (*const setMessageBox)(OstrelMessageBoxHandler) =
+    Num_Form_SetMessageBox;
+
+static int boxesShown = 0;
+
+static void CountBox(const char *title, const char *text, int icon) {
+    (void)title;
+    (void)text;
+    (void)icon;
+    ++boxesShown;
+}
+
+/* Evaluates "x*2" at x through Num_Form_Calc from C; returns the code. */
+int OstrelCalcFromC(double x, double *value) {
+    return pointEntries[0]("x*2", x, 0.0, 0.0, value);
+}
+
+/* An empty formula from C: code 109 and one box through a C handler. */
+int OstrelEmptyFormulaBoxesFromC(void) {
+    double value = 0.0;
+    OstrelMessageBoxHandler previous = setMessageBox(CountBox);
+    boxesShown = 0;
+    int code = pointEntries[0]("", 1.0, 2.0, 3.0, &value);
+    setMessageBox(previous);
+    return code == 109 ? boxesShown : -1;
+}
+
+/* Every export was taken (none of the pointers is null). */
+int OstrelAllExportsTakenFromC(void) {
+    size_t i;
+    for (i = 0; i < sizeof pointEntries / sizeof pointEntries[0]; ++i) {
+        if (pointEntries[i] == NULL) return 0;
+    }
+    for (i = 0; i < sizeof arrayEntries / sizeof arrayEntries[0]; ++i) {
+        if (arrayEntries[i] == NULL) return 0;
+    }
+    return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
+           brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
+           calcBr != NULL && setMessageBox != NULL;
+}
