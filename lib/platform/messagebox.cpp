@@ -48,9 +48,10 @@ std::string BoxText(const char *title, const char *text, BoxIcon icon, bool wait
 }
 
 void ShowOnConsole(const char *title, const char *text, BoxIcon icon) {
+    // What the program printed before the box stays above it.
+    std::fflush(stdout);
     int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) {
-        std::fflush(stderr);
         WriteAll(STDERR_FILENO, BoxText(title, text, icon, false));
         return;
     }
