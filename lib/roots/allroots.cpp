@@ -5,8 +5,11 @@
 // list kept in ascending x, so that whatever a refinement learns is seen by
 // the rest of the search. The search starts from a uniform grid of
 // kAllRootsGridIntervals intervals (both bounds included) and then works
-// through a queue of intervals between neighbouring samples; an interval is
-// queued again whenever a sample is filed next to it. Each interval gets one
+// through a queue of intervals between neighbouring samples, first in first
+// out, so that the whole range is treated before any part of it is refined
+// further (a formula with endless roots near one point spends its budget
+// there only after the rest); an interval is queued again whenever a sample
+// is filed next to it. Each interval gets one
 // of these treatments:
 //
 //   value on one side only   bisection to the edge of the formula's domain,
@@ -121,13 +124,16 @@ struct SearchRecord {
     int32_t sampleCount;
     int32_t head;
     int32_t tail;
+    int32_t queueFirst;
     int32_t queueSize;
     int32_t rootCount;
 };
 
 SearchRecord search;
 Sample samples[kSampleLimit];
-int32_t queue[kSampleLimit];  // each sample is queued at most once at a time
+// A ring of intervals to treat, named by their left sample; each sample is
+// in it at most once at a time, so it never holds more than kSampleLimit.
+int32_t queue[kSampleLimit];
 double rootX[kRootLimit];
 int32_t rootFlag[kRootLimit];
 
@@ -158,7 +164,8 @@ double Midpoint(double a, double b) {
 void Enqueue(int32_t n) {
     if (n == kNone || (samples[n].flags & kQueued) != 0) return;
     samples[n].flags |= kQueued;
-    queue[search.queueSize++] = n;
+    queue[(search.queueFirst + search.queueSize) % kSampleLimit] = n;
+    ++search.queueSize;
 }
 
 // Files a sample at x after `from` (a sample left of x, or kNone for an
@@ -606,7 +613,9 @@ AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double x
     StartSearch(evaluate, context, xlow, xhigh);
     SampleGrid();
     while (search.queueSize > 0 && !Stopped()) {
-        const int32_t n = queue[--search.queueSize];
+        const int32_t n = queue[search.queueFirst];
+        search.queueFirst = (search.queueFirst + 1) % kSampleLimit;
+        --search.queueSize;
         samples[n].flags &= static_cast<uint8_t>(~kQueued);
         Examine(n);
     }

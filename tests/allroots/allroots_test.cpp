@@ -176,6 +176,10 @@ std::vector<HardCase> HardCases() {
         {"EdgeBetweenDoubles", "sqrt(2-x*x)", -1.3, 1.7, Simple({std::sqrt(2.0)})},
         {"HyperbolaMinusHalf", "sqrt(x*x-1)-0.5", -2, 2, Simple({-std::sqrt(1.25), std::sqrt(1.25)})},
         {"Logarithm", "log(x)", -1, 2, Simple({1.0})},
+        // log(sin(x)) has values only where sin(x) > 0 and touches 0 from
+        // below where sin(x) = 1.
+        {"TouchingBetweenGaps", "log(sin(x))", -10, 10,
+         {{-1.5 * kPi, kTouching, kDouble}, {0.5 * kPi, kTouching, kDouble}, {2.5 * kPi, kTouching, kDouble}}},
         {"NoValueAtLowerBound", "sqrt(x)-0.5", -1, 1, Simple({0.25})},
 
         // Roots at the bounds.
@@ -207,6 +211,19 @@ private:
 double YFor(const HardCase &c) { return c.name == "WithY" ? 0.25 : 0.0; }
 double ZFor(const HardCase &c) { return c.name == "WithZ" ? 2.0 : 0.0; }
 
+struct CountedPoint {
+    const char *formula;
+    double y;
+    double z;
+    int32_t calls;
+};
+
+int32_t EvaluateCountedPoint(void *context, double x, double *value) {
+    CountedPoint &c = *static_cast<CountedPoint *>(context);
+    ++c.calls;
+    return Num_Form_Calc(c.formula, x, c.y, c.z, value);
+}
+
 TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     const HardCase &c = GetParam();
     constexpr int kRoom = 100;
@@ -228,6 +245,17 @@ TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
             EXPECT_LT(roots[i - 1], roots[i]);
         }
     }
+
+    // The search behind the entry, run on its own with every evaluation
+    // counted, finds the same roots; the count is kept in the test report.
+    CountedPoint counted{c.formula.c_str(), YFor(c), ZFor(c), 0};
+    double again[kRoom];
+    const AllRootsOutcome outcome =
+        FindAllRoots(EvaluateCountedPoint, &counted, c.xlow, c.xhigh, kRoom, again, nullptr);
+    EXPECT_EQ(outcome.rootCount, count);
+    for (int i = 0; i < count && i < outcome.rootCount; ++i) EXPECT_EQ(again[i], roots[i]);
+    EXPECT_FALSE(outcome.budgetSpent);
+    RecordProperty("evaluations", counted.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(PublishedAndClassic, HardCaseTest, ::testing::ValuesIn(HardCases()),
@@ -398,16 +426,21 @@ int32_t OscillatingWithoutEnd(void *context, double x, double *value) {
     return 0;
 }
 
-TEST(AllRootsEvaluations, NoFunctionMakesItExceedTheBudget) {
+TEST(AllRootsEvaluations, EndlessRootsSpendTheBudgetOnlyAfterTheRestOfTheRange) {
+    // sin(1/x) has a root at every 1/(k pi), without end toward 0.
     Counted counted{nullptr, 0};
     double roots[10];
     const AllRootsOutcome outcome =
         FindAllRoots(OscillatingWithoutEnd, &counted, -1, 1, 10, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_LE(counted.calls, kAllRootsBudget);
+    EXPECT_TRUE(outcome.budgetSpent);
+    EXPECT_EQ(counted.calls, kAllRootsBudget);
     EXPECT_EQ(outcome.evaluations, counted.calls);
     EXPECT_GT(outcome.rootCount, 10);
-    for (int i = 1; i < 10; ++i) EXPECT_LT(roots[i - 1], roots[i]);
+    for (int k = 1; k <= 10; ++k) {
+        const double want = -1.0 / (k * kPi);
+        EXPECT_NEAR(roots[k - 1], want, std::fabs(want) * kSimple) << "root " << k - 1;
+    }
 }
 
 struct FatalAt {
