@@ -1,4 +1,4 @@
-// The engine's process-wide record and the helper that sets its code.
+// The engine's process-wide record and the one function that sets its code.
 #include "engine/engine.h"
 
 namespace ostrel::engine {

@@ -18,7 +18,7 @@ std::ostream &operator<<(std::ostream &os, const CompileRow &row) { return os <<
 
 const CompileRow kCompileRows[] = {
     {"NoParentheses", "x+1", 0, {}, 0},
-    {"DesignExample", "y-sin(x+1)-x/2", 0, {{5, 9, 1}}, 1},
+    {"SampleFormula", "y-sin(x+1)-x/2", 0, {{5, 9, 1}}, 1},
     {"OrderOfClosing", "((x))*(y)", 0, {{1, 3, 1}, {0, 4, 2}, {6, 8, 1}}, 2},
     {"SiblingsOfDifferentLevels", "sin((x))+(y)", 0, {{4, 6, 1}, {3, 7, 2}, {9, 11, 1}}, 2},
     {"UnclosedOpening", "(x", 103, {}, 0},

@@ -23,7 +23,7 @@ std::ostream &operator<<(std::ostream &os, const LanguageRow &row) { return os <
 constexpr double kUntouched = -12345.0;
 
 const LanguageRow kLanguageRows[] = {
-    {"DesignExample", "y-sin(x+1)-x/2", 1, 2, 3, 0, 2 - std::sin(2.0) - 0.5, kNoBox},
+    {"SampleFormula", "y-sin(x+1)-x/2", 1, 2, 3, 0, 2 - std::sin(2.0) - 0.5, kNoBox},
     {"PowerIsLeftAssociative", "2^3^2", 1, 2, 3, 0, 64.0, kNoBox},
     {"LeadingSignAfterPower", "-2^2", 1, 2, 3, 0, -4.0, kNoBox},
     {"LeadingSignAfterProduct", "-x*y", 4, 5, 0, 0, -20.0, kNoBox},

@@ -1,4 +1,4 @@
-// libOstrel.so exports exactly the designed names (with C linkage, by their
+// libOstrel.so exports exactly the names of ostrel.h (with C linkage, by their
 // plain names) and nothing else; its header is valid C.
 #include <gtest/gtest.h>
 
@@ -47,20 +47,20 @@ std::set<std::string> ExportedNames() {
     return names;
 }
 
-TEST(LibraryExports, ExactlyTheDesignedNames) {
+TEST(LibraryExports, ExactlyTheInterfaceNames) {
     const std::set<std::string> exported = ExportedNames();
     ASSERT_FALSE(exported.empty()) << "nm listed nothing for " << OSTREL_LIBRARY_FILE;
     for (const std::string &name : exported) {
         EXPECT_TRUE(kExpectedExports.count(name))
             << "unexpected export " << name
-            << " (a designed export belongs in kExpectedExports of this file)";
+            << " (an export of ostrel.h belongs in kExpectedExports of this file)";
     }
     for (const std::string &name : kExpectedExports) {
         EXPECT_TRUE(exported.count(name)) << "missing export " << name;
     }
 }
 
-TEST(LibraryHeaderFromC, EveryExportHasItsDesignedType) { EXPECT_EQ(OstrelAllExportsTakenFromC(), 1); }
+TEST(LibraryHeaderFromC, EveryExportHasItsDeclaredType) { EXPECT_EQ(OstrelAllExportsTakenFromC(), 1); }
 
 TEST(LibraryHeaderFromC, EvaluatesThroughTheLibrary) {
     double value = 0;
