@@ -52,7 +52,7 @@ void Report() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    zerkon::forms::Application application(argc, argv);
+    zerkon::forms::Application application(argc, argv, zerkon::forms::Uses::PrintOnly);
     Report();
     zerkon::forms::Stop();
     zerkon::forms::End(0);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,7 +66,10 @@ struct Application::Impl {
     QApplication app;
 };
 
-Application::Application(int &argc, char **argv) {
+Application::Application(int &argc, char **argv, Uses uses) {
+    // The user's encoding for standard output, as Qt would set it.
+    setlocale(LC_ALL, "");
+    if (uses == Uses::PrintOnly && !HasDisplay()) return;
     UseProjectFontConfig();
     AvoidMissingDisplay();
     impl_ = std::make_unique<Impl>(argc, argv);

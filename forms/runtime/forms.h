@@ -39,13 +39,18 @@ namespace zerkon::forms {
 
 // ---- Application -----------------------------------------------------------
 
+// What a program shows: forms, or only print statements (a program
+// without forms, whose lines go to standard output without a display).
+enum class Uses { Forms, PrintOnly };
+
 // Sets up the process for forms: points fontconfig at the project's font
 // aliases (fonts/zerkon-fonts.conf beside the program) and creates the Qt
-// application. Without a display it runs Qt offscreen instead of ending
-// the program. Create one, first thing in main, and keep it alive.
+// application. Without a display, forms run offscreen instead of ending
+// the program, and a PrintOnly program does without Qt altogether. Create
+// one, first thing in main, and keep it alive.
 class Application {
 public:
-    Application(int &argc, char **argv);
+    Application(int &argc, char **argv, Uses uses = Uses::Forms);
     ~Application();
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;

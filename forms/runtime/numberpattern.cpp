@@ -71,7 +71,10 @@ std::string FormatNumber(double value, std::string_view pattern) {
     const int length = std::snprintf(buffer, sizeof buffer, "%.*f", kExactDecimals, std::fabs(value));
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return Overflow(value);
     const std::string_view exact(buffer, static_cast<size_t>(length));
-    const size_t point = exact.find('.');
+    // The decimal separator follows LC_NUMERIC, which Qt sets from the
+    // user's locale: take whatever ends the integer digits.
+    const size_t point = exact.find_first_not_of("0123456789");
+    if (point == std::string_view::npos || point + 2 + shape.decimals > exact.size()) return Overflow(value);
     std::string integer(exact.substr(0, point));
     std::string decimals(exact.substr(point + 1, shape.decimals));
     const char firstCut = exact[point + 1 + shape.decimals];
