@@ -59,8 +59,9 @@
 //
 // Cost. One evaluation per grid point, about ten per simple root, a few per
 // local minimum of |f| that is not a root, up to ~60 per domain edge; never
-// more than kAllRootsBudget in all. The samples and roots live in fixed
-// process-wide tables sized by that budget.
+// more than kIntervalBudget inside one grid interval, and never more than
+// kAllRootsBudget in all. The samples and roots live in fixed process-wide
+// tables sized by that budget.
 
 #include "roots/allroots.h"
 
@@ -121,12 +122,14 @@ struct SearchRecord {
     int32_t evaluations;
     int32_t fatalCode;
     bool budgetSpent;
+    bool intervalBudgetSpent;
     int32_t sampleCount;
     int32_t head;
     int32_t tail;
     int32_t queueFirst;
     int32_t queueSize;
     int32_t rootCount;
+    bool gridDone;
 };
 
 SearchRecord search;
@@ -134,6 +137,7 @@ Sample samples[kSampleLimit];
 // A ring of intervals to treat, named by their left sample; each sample is
 // in it at most once at a time, so it never holds more than kSampleLimit.
 int32_t queue[kSampleLimit];
+int32_t intervalEvaluations[kAllRootsGridIntervals];
 double rootX[kRootLimit];
 int32_t rootFlag[kRootLimit];
 
@@ -195,13 +199,29 @@ int32_t File(int32_t from, double x, double f, bool hasValue) {
     return n;
 }
 
+// The grid interval that holds x.
+int32_t GridInterval(double x) {
+    const double k = std::floor((x - search.xlow) / search.gridStep);
+    if (!(k > 0.0)) return 0;
+    return k >= kAllRootsGridIntervals - 1 ? kAllRootsGridIntervals - 1 : static_cast<int32_t>(k);
+}
+
 // Evaluates f at x and files the sample after `from`. Returns the sample,
-// or kNone when the search has to stop (a fatal code, or the budget spent).
+// or kNone when the search has to stop (a fatal code, or the budget spent)
+// or the grid interval of x has spent its own budget.
 int32_t SampleAt(int32_t from, double x) {
     if (Stopped()) return kNone;
     if (search.evaluations >= kAllRootsBudget) {
         search.budgetSpent = true;
         return kNone;
+    }
+    if (search.gridDone) {
+        int32_t &spent = intervalEvaluations[GridInterval(x)];
+        if (spent >= kIntervalBudget) {
+            search.intervalBudgetSpent = true;
+            return kNone;
+        }
+        ++spent;
     }
     double value = 0.0;
     const int32_t code = search.evaluate(search.context, x, &value);
@@ -598,6 +618,7 @@ void StartSearch(AllRootsEvaluator evaluate, void *context, double xlow, double 
     search.xlow = xlow;
     search.xhigh = xhigh;
     search.head = search.tail = kNone;
+    for (int32_t &spent : intervalEvaluations) spent = 0;
     double step = (xhigh - xlow) / kAllRootsGridIntervals;
     if (!std::isfinite(step)) step = xhigh / kAllRootsGridIntervals - xlow / kAllRootsGridIntervals;
     search.gridStep = step;
@@ -612,6 +633,7 @@ AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double x
                              int32_t *multiplicity) {
     StartSearch(evaluate, context, xlow, xhigh);
     SampleGrid();
+    search.gridDone = true;
     while (search.queueSize > 0 && !Stopped()) {
         const int32_t n = queue[search.queueFirst];
         search.queueFirst = (search.queueFirst + 1) % kSampleLimit;
@@ -622,6 +644,7 @@ AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double x
     AllRootsOutcome outcome;
     outcome.evaluations = search.evaluations;
     outcome.budgetSpent = search.budgetSpent;
+    outcome.intervalBudgetSpent = search.intervalBudgetSpent;
     if (search.fatalCode != 0) {
         outcome.code = search.fatalCode;
         return outcome;

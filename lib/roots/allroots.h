@@ -16,6 +16,12 @@ constexpr int32_t kAllRootsBudget = 50000;
 // Intervals of the first, uniform grid (kAllRootsGridIntervals + 1 points).
 constexpr int32_t kAllRootsGridIntervals = 1024;
 
+// Evaluations inside one grid interval beyond its grid points. Only a
+// formula that changes sign endlessly there (rounding noise around a root of
+// high multiplicity written out as a polynomial, sin(1/x) near 0) needs
+// more; it then gets the roots confirmed so far.
+constexpr int32_t kIntervalBudget = 1000;
+
 // The multiplicity flags of a root.
 constexpr int32_t kSignChangingRoot = 1;  // f changes sign across it (simple or odd)
 constexpr int32_t kTouchingRoot = 2;      // f touches zero without changing sign (even)
@@ -29,7 +35,8 @@ struct AllRootsOutcome {
     int32_t code = 0;         // 0, or the fatal code of an evaluation
     int32_t rootCount = 0;    // every root found, also beyond the capacity
     int32_t evaluations = 0;  // calls of the evaluator
-    bool budgetSpent = false; // the evaluation budget ended the refinement
+    bool budgetSpent = false;          // the evaluation budget ended the refinement
+    bool intervalBudgetSpent = false;  // some grid interval spent its own budget
 };
 
 // Finds the roots of f in [xlow, xhigh] (finite, xlow < xhigh; the caller

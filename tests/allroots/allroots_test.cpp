@@ -23,6 +23,8 @@ namespace {
 using ostrel::roots::AllRootsOutcome;
 using ostrel::roots::FindAllRoots;
 using ostrel::roots::kAllRootsBudget;
+using ostrel::roots::kAllRootsGridIntervals;
+using ostrel::roots::kIntervalBudget;
 
 constexpr int kSignChanging = 1;
 constexpr int kTouching = 2;
@@ -426,21 +428,64 @@ int32_t OscillatingWithoutEnd(void *context, double x, double *value) {
     return 0;
 }
 
-TEST(AllRootsEvaluations, EndlessRootsSpendTheBudgetOnlyAfterTheRestOfTheRange) {
-    // sin(1/x) has a root at every 1/(k pi), without end toward 0.
+TEST(AllRootsEvaluations, EndlessRootsNearOnePointCostOnlyTheirIntervalsBudget) {
+    // sin(1/x) has a root at every 1/(k pi), without end toward 0: the grid
+    // intervals next to 0 spend their own budget, the rest of the range is
+    // searched in full.
     Counted counted{nullptr, 0};
     double roots[10];
     const AllRootsOutcome outcome =
         FindAllRoots(OscillatingWithoutEnd, &counted, -1, 1, 10, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_TRUE(outcome.budgetSpent);
-    EXPECT_EQ(counted.calls, kAllRootsBudget);
+    EXPECT_TRUE(outcome.intervalBudgetSpent);
+    EXPECT_FALSE(outcome.budgetSpent);
+    EXPECT_LT(counted.calls, kAllRootsBudget);
     EXPECT_EQ(outcome.evaluations, counted.calls);
     EXPECT_GT(outcome.rootCount, 10);
     for (int k = 1; k <= 10; ++k) {
         const double want = -1.0 / (k * kPi);
         EXPECT_NEAR(roots[k - 1], want, std::fabs(want) * kSimple) << "root " << k - 1;
     }
+}
+
+int32_t OscillatingEverywhere(void *context, double x, double *value) {
+    ++static_cast<Counted *>(context)->calls;
+    *value = std::sin(1e7 * x);
+    return 0;
+}
+
+TEST(AllRootsEvaluations, NoFunctionMakesItExceedTheBudget) {
+    // Over six million roots: every grid interval wants more than it may
+    // have, and the search ends at the budget with the roots from the left.
+    Counted counted{nullptr, 0};
+    double roots[3];
+    const AllRootsOutcome outcome =
+        FindAllRoots(OscillatingEverywhere, &counted, -1, 1, 3, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_TRUE(outcome.budgetSpent);
+    EXPECT_EQ(counted.calls, kAllRootsBudget);
+    EXPECT_EQ(outcome.evaluations, counted.calls);
+    ASSERT_GE(outcome.rootCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(std::sin(1e7 * roots[i]), 0.0, 1e-8) << "root " << i;
+    }
+    EXPECT_LT(roots[0], roots[1]);
+    EXPECT_LT(roots[1], roots[2]);
+}
+
+TEST(AllRootsEvaluations, RoundingNoiseAroundAWrittenOutQuadrupleRootIsBounded) {
+    // (x-1.1)^4 written out: near 1.1 the computed value is rounding noise
+    // over a band of about 3e-4 and changes sign again and again. The search
+    // spends at most its interval budget there and reports only points of
+    // that band.
+    Counted counted{"x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", 0};
+    double roots[100];
+    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 100, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_LE(counted.calls, (kAllRootsGridIntervals + 1) + 2 * kIntervalBudget);
+    ASSERT_GE(outcome.rootCount, 1);
+    ASSERT_LE(outcome.rootCount, 100);
+    for (int i = 0; i < outcome.rootCount; ++i) EXPECT_NEAR(roots[i], 1.1, 1e-3) << "root " << i;
 }
 
 struct FatalAt {
