@@ -11,8 +11,8 @@ using ProcessId = int;
 
 // Starts the program at path with the arguments argv (argv[0] first,
 // nullptr last) directly, without a shell, with the caller's environment,
-// current directory and standard streams, an empty signal mask and the
-// default signal actions. Returns false when it cannot be started (no such
+// current directory and standard streams (no other descriptor), an empty
+// signal mask and the default signal actions. Returns false when it cannot be started (no such
 // program, not executable, no resources).
 bool StartProcess(const char *path, char *const argv[], ProcessId *pid);
 

@@ -1,6 +1,7 @@
 // The out-of-process entries with the real compiler module and workers:
 // the same values and codes as the in-process entries, and the life of
 // the workers and blocks that the entries drive.
+#include <dlfcn.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -327,6 +328,23 @@ TEST_F(EntriesTest, ReleasingRemovesEveryBlockAndStopsTheWorker) {
     EXPECT_FALSE(BlockExists("/$$share", getpid()));
     EXPECT_FALSE(BlockExists("/$$Mekdal", getpid()));
     EXPECT_TRUE(NoChildLeft());
+}
+
+// The shared library as a program loads it: it finds its companions in its
+// own folder, and stops its worker and removes its blocks when unloaded.
+TEST_F(EntriesTest, UnloadingTheLibraryStopsItsWorker) {
+    void *library = dlopen(ZERKON_OUTPUT_FOLDER "/libOstrel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto calculate = reinterpret_cast<decltype(&Num_Form_CalcCr)>(dlsym(library, "Num_Form_CalcCr"));
+    ASSERT_NE(calculate, nullptr);
+    double value = 0;
+    EXPECT_EQ(calculate("x/4", 2, 0, 0, &value), 0);
+    EXPECT_EQ(value, 0.5);
+    EXPECT_FALSE(NoChildLeft());
+    ASSERT_EQ(dlclose(library), 0);
+    EXPECT_TRUE(NoChildLeft());
+    EXPECT_FALSE(BlockExists("/$$share", getpid()));
+    EXPECT_FALSE(BlockExists("/$$Mekdal", getpid()));
 }
 
 }  // namespace

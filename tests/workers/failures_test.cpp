@@ -45,13 +45,9 @@ const Entry kEntries[] = {
 
 std::ostream &operator<<(std::ostream &out, const Entry &entry) { return out << entry.name; }
 
-// Code page 932: "Mekdal.dllが見つかりません。"
-constexpr char kModuleMissingText[] =
-    "Mekdal.dll\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-// Code page 932: "関数 Compile のアドレスがGET出来ません。"
-constexpr char kCompileMissingText[] =
-    "\x8a\xd6\x90\x94 Compile \x82\xcc\x83\x41\x83\x68\x83\x8c\x83\x58\x82\xaa"
-    "GET\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// The messages as a user with a UTF-8 (or C) locale reads them.
+constexpr char kModuleMissingText[] = "Mekdal.dllが見つかりません。\n";
+constexpr char kCompileMissingText[] = "関数 Compile のアドレスがGET出来ません。\n";
 
 class EntryFailure : public OutsideTest, public ::testing::WithParamInterface<Entry> {
 protected:
@@ -71,14 +67,14 @@ TEST_P(EntryFailure, MissingModuleIsReportedAndTheHostGoesOn) {
     CompanionFolder folder(Changes{{kModuleFile, ""}});
     std::string output;
     EXPECT_EQ(CallExpectingFailure(&output), 120);
-    EXPECT_EQ(output, UserText(kModuleMissingText) + "\n");
+    EXPECT_EQ(output, kModuleMissingText);
 }
 
 TEST_P(EntryFailure, ModuleWithoutCompileIsReportedAndTheHostGoesOn) {
     CompanionFolder folder(Changes{{kModuleFile, ZERKON_NO_COMPILE_MODULE}});
     std::string output;
     EXPECT_EQ(CallExpectingFailure(&output), 121);
-    EXPECT_EQ(output, UserText(kCompileMissingText) + "\n");
+    EXPECT_EQ(output, kCompileMissingText);
 }
 
 TEST_P(EntryFailure, ModuleThatCannotBeLoadedIsReported) {

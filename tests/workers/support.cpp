@@ -15,7 +15,6 @@
 #include "platform/module.h"
 #include "platform/process.h"
 #include "platform/sharedmemory.h"
-#include "platform/textcodec.h"
 #include "workers/outside.h"
 
 namespace zerkon::testing {
@@ -89,8 +88,6 @@ bool BlockExists(const char *base, long pid, unsigned *mode, long *size) {
     if (size != nullptr) *size = static_cast<long>(status.st_size);
     return true;
 }
-
-std::string UserText(const char *cp932) { return zerkon::text::ToUser(cp932); }
 
 void OutsideTest::SetUp() {
     Num_Form_SetMessageBox(&ShowNothing);

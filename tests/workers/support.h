@@ -49,9 +49,6 @@ bool NoChildLeft();
 // Whether the block name of the given host exists, and its mode and size.
 bool BlockExists(const char *base, long pid, unsigned *mode = nullptr, long *size = nullptr);
 
-// Code page 932 text as this process's user sees it.
-std::string UserText(const char *cp932);
-
 // Every test starts without worker or block of its own and must end so:
 // TearDown releases them and checks that no child process is left.
 class OutsideTest : public ::testing::Test {
