@@ -9,8 +9,9 @@
 // out, so that the whole range is treated before any part of it is refined
 // further (a formula with endless roots near one point spends its budget
 // there only after the rest); an interval is queued again whenever a sample
-// is filed next to it. Each interval gets one
-// of these treatments:
+// is filed next to it. "A few ulps" is 2 eps |x| plus an absolute floor of
+// 1e-3 eps times the larger bound's magnitude, which ends refinements
+// toward 0. Each interval gets one of these treatments:
 //
 //   value on one side only   bisection to the edge of the formula's domain,
 //                            to adjacent doubles (a few ulps);
@@ -18,13 +19,14 @@
 //                            secant steps guarded by bisection) to a bracket
 //                            of a few ulps; at most kBracketLimit steps;
 //   same sign, |f| having a local minimum at an end sample whose parabola
-//   through the neighbours foresees |f| falling below half of it
-//                            minimisation of |f| by parabolic steps guarded
-//                            by golden-section steps; it ends when a sign
-//                            change or an exact zero appears (then the
-//                            treatments above take over), when |f| stops
-//                            halving for kStallSteps steps, at a few ulps, or
-//                            after kProbeLimit steps;
+//   through the neighbours (or the corner of the lines through the next
+//   pairs, for |x - a|) foresees |f| falling below half of it
+//                            minimisation of |f| by parabolic or corner
+//                            steps guarded by golden-section steps; it ends
+//                            when a sign change or an exact zero appears
+//                            (then the treatments above take over), when
+//                            |f| stops halving for kStallSteps steps, at a
+//                            few ulps, or after kProbeLimit steps;
 //   same sign otherwise      a midpoint when the two parabolas through the
 //                            neighbouring samples disagree at the interval's
 //                            middle by more than kCurvatureRatio times the
@@ -32,8 +34,9 @@
 //                            down to 1/kSubdivisionDepth of a grid step.
 //
 // Roots. When the queue is empty (or the budget of kAllRootsBudget
-// evaluations is spent) one pass over the samples reads the roots off, in
-// ascending order. "Scale" is the largest |f| among the samples within one
+// evaluations is spent; an interval whose own budget is spent is left as it
+// is) one pass over the samples reads the roots off, in ascending order.
+// "Scale" is the largest |f| among the samples within one
 // grid step of the point.
 //
 //   a sample where f is exactly 0                       (a run of zeros is
@@ -91,8 +94,9 @@ constexpr double kSignChangeResidual = 1e-6;
 constexpr double kTouchResidual = 1e-9;
 constexpr double kBoundResidual = 1e-9;
 constexpr double kEdgeResidual = 1e-6;
-// The minimisation stops at once when |f| is this far below the scale (a
-// root of multiplicity four is still located to about 1e-8 then).
+// The minimisation stops at once when |f| is this far below the scale; it
+// is so small that roots of high multiplicity, where |f| stays tiny over a
+// wide stretch, are still refined toward their centre.
 constexpr double kRoundingResidual = DBL_EPSILON * DBL_EPSILON;
 // 16 sqrt(eps): roots closer than this (relative) are one root.
 constexpr double kClusterWidth = 16.0 * 1.4901161193847656e-08;
