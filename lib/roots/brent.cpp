@@ -31,8 +31,10 @@ constexpr double kSecondPassStep = 0.001;
 // points per bracket.
 constexpr int16_t kLastIteration = 19;
 
-// A pass of more scan points than this would keep the caller waiting for
-// many minutes; such bounds are refused like bounds out of order.
+// A pass of more scan points than this (at about a microsecond per
+// evaluation of a short formula, minutes of scanning) is taken for bounds
+// given in error and refused like bounds out of order. For Brent it allows
+// a range up to 100000 wide.
 constexpr double kMaxScanPoints = 1.0e8;
 
 // The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
@@ -44,18 +46,22 @@ double internalRoots[kMaxRoots];
 // Bounds that are not finite numbers, a width that overflows, and bounds so
 // large that adding the step no longer moves x (somewhere between them)
 // would keep the scan going for ever; they are refused with 101. Between
-// xlow and xhigh the spacing of doubles is largest at the bound of largest
-// magnitude; when half the step still moves that bound, the whole step moves
-// every point in between, also where rounding ties to even.
+// xlow and xhigh the spacing of doubles is nowhere wider than at the bound
+// of largest magnitude: a step of more than half that spacing moves every
+// point by at least one spacing, also where rounding would tie to even.
 bool ScanCanEnd(double xlow, double xhigh, double h) {
     if (!std::isfinite(xlow) || !std::isfinite(xhigh)) return false;
     if (!std::isfinite(h) || !(h > 0.0)) return false;
     if (xlow + h == xlow || xhigh + h == xhigh) return false;
     const double largest = std::fmax(std::fabs(xlow), std::fabs(xhigh));
-    if (largest + h / 2.0 == largest) return false;
+    const double spacing = std::nextafter(largest, INFINITY) - largest;
+    if (!(h > spacing / 2.0)) return false;
     const double points = (xhigh - xlow) / h;
     return std::isfinite(points) && points <= kMaxScanPoints;
 }
+
+// A null formula counts as the empty one, as it does for the evaluation.
+bool IsEmpty(const char *formula) { return formula == nullptr || formula[0] == '\0'; }
 
 bool IsFatal(int16_t code) { return code >= kFirstFatalCode; }
 
@@ -183,7 +189,7 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
                  double *roots) {
     searchState.rootCount = 0;
     *count = 0;
-    if (formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
+    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
     // The finer second pass is the one that needs the most of the bounds.
     if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kSecondPassStep)) {
         return RefuseArguments(kCodeBadBounds);
@@ -213,7 +219,7 @@ int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh, doubl
     searchState.rootCount = 0;
     *count = 0;
     if (intervals <= 0) return RefuseArguments(kCodeBadIntervalCount);
-    if (formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
+    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
     if (!(xlow < xhigh)) return RefuseArguments(kCodeBadBounds);
     const double h = (xhigh - xlow) / intervals;
     if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(kCodeBadBounds);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct ScanCase {
     double within;              // 0: the stored root is exactly this value
 };
 
+void PrintTo(const ScanCase &c, std::ostream *os) { *os << c.name; }
+
 class ScanTest : public BoxRecordingTest, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(ScanTest, StoresTheDesignedRoots) {
@@ -112,10 +115,36 @@ const ScanCase kScanCases[] = {
      {-9 * kPi / 3, -8 * kPi / 3, -7 * kPi / 3, -6 * kPi / 3, -5 * kPi / 3, -4 * kPi / 3, -3 * kPi / 3,
       -2 * kPi / 3, -kPi / 3, 0.0},
      0.0021},
+    // Every point is a root: each bracket has both ends at 0 and gives its
+    // right end; ten of them end the search.
+    {"ZeroEverywhereGivesRightEnds", Entry::Brent, "0", 0, 0, 1, 0,
+     {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.10}, 1e-12},
     // Step 0.5: the scan point 0 is exact and closes one bracket and opens
     // the next; the second gives the same root, which is dropped.
     {"RootOnScanPointStoredOnce", Entry::BrentEx, "x", 4, -1, 1, 0, {0.0}, 0},
     {"HighHalfOfIntervalCountIgnored", Entry::BrentEx, "x", 0x10004, -1, 1, 0, {0.0}, 0},
+    // Step 5/3: the bracket [-2, -1/3] holds the root -1.5, but the plain
+    // secant iteration leaves it and settles on 0.1; nothing pulls it back,
+    // and no later bracket holds a change of sign.
+    {"RefinementLeavesItsBracket", Entry::BrentEx, "(x+1.5)*(x-0.1)*(x-1.3)", 3, -2, 3, 0,
+     {0.10087475004327573}, 1e-9},
+    // The single bracket [-0.5, 1] of each: the iteration leaves it and
+    // settles on a root beyond the bounds, which is dropped; the root inside
+    // the bracket is never met.
+    {"RefinedPointAboveUpperBoundDropped", Entry::BrentEx, "(x+1.5)*(x-0.1)*(x-1.3)", 1, -0.5, 1, 0, {}, 0},
+    {"RefinedPointBelowLowerBoundDropped", Entry::BrentEx, "(x-1.5)*(x+0.1)*(x+1.3)", 1, 0, 2, 0, {}, 0},
+    // The scan point 0 has no value and is skipped: the bracket is
+    // [-0.25, 0.25], spanning it, and its refinement gives this point.
+    {"BracketSpansPointWithoutValue", Entry::BrentEx, "(x-0.2)*(x+2)+0*sqrt(x*x-0.01)", 8, -1, 1, 0,
+     {0.19972067039106145}, 0},
+    // Bracket [0, 0.5] of a triple root: the 21st secant point is the first
+    // with |f| <= 0.006 and is kept ...
+    {"TwentyFirstSecantPointKept", Entry::BrentEx, "(x-0.1)^3*100000000", 6, -1, 2, 0, {0.1}, 0.001},
+    // ... and with twice the slope it would take a 22nd, which is never made.
+    {"NoTwentySecondSecantPoint", Entry::BrentEx, "(x-0.1)^3*200000000", 6, -1, 2, 0, {}, 0},
+    // The bracket [0.5, 1.5] gives the secant point 1 exactly, where
+    // |f| = 0.006: on the tolerance, and kept.
+    {"ResidualOnToleranceKept", Entry::BrentEx, "x-1+0.006*int(x)*int(2-x)", 1, 0.5, 1.5, 0, {1.0}, 0},
     // Step 0.5 from -1: the bracket [-0.5, 0.5] spans the gap (-0.5, 0.5)
     // where the formula has no value, and its secant point 0.4988 falls
     // into it. No root is made up there; the scan goes on to 1.2.
@@ -138,6 +167,8 @@ struct ArgumentCase {
     int32_t code;
     const char *message;
 };
+
+void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
 
 class ArgumentTest : public BoxRecordingTest, public ::testing::WithParamInterface<ArgumentCase> {};
 
@@ -162,6 +193,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const ArgumentCase kArgumentCases[] = {
     {"EmptyFormulaCheckedBeforeBounds", Entry::Brent, 0, "", 1, 1, 109, kEmptyMessage},
+    {"NullFormulaAsEmpty", Entry::Brent, 0, nullptr, -1, 1, 109, kEmptyMessage},
     {"BoundsEqual", Entry::Brent, 0, "x", 1, 1, 101, kBoundsMessage},
     {"BoundsReversed", Entry::Brent, 0, "x", 2, 1, 101, kBoundsMessage},
     {"LowerBoundNaN", Entry::Brent, 0, "x", kNaN, 1, 101, kBoundsMessage},
@@ -171,6 +203,10 @@ const ArgumentCase kArgumentCases[] = {
     // Adding the step no longer moves x: the scan would never pass xhigh.
     {"StepLostInHugeBounds", Entry::Brent, 0, "x", 1e20, 2e20, 101, kBoundsMessage},
     {"StepLostInNarrowHighRange", Entry::Brent, 0, "x", 1e16, 1e16 + 100, 101, kBoundsMessage},
+    // The first pass alone would be fine; the second, with its finer step,
+    // is what the bounds must allow.
+    {"SecondPassStepLost", Entry::Brent, 0, "x", 2e13, 2e13 + 10, 101, kBoundsMessage},
+    {"TooManyPointsForSecondPass", Entry::Brent, 0, "x", -1e5, 1e5, 101, kBoundsMessage},
     {"FarTooManyScanPoints", Entry::Brent, 0, "x", -1e6, 1e6, 101, kBoundsMessage},
     {"InternalListSameChecks", Entry::BrentVB1, 0, "x", 1, 1, 101, kBoundsMessage},
     {"ZeroCountCheckedFirst", Entry::BrentEx, 0, "", 1, 1, 110, kCountMessage},
@@ -178,9 +214,14 @@ const ArgumentCase kArgumentCases[] = {
     {"CountWithZeroLowHalf", Entry::BrentEx, 0x10000, "x", -1, 1, 110, kCountMessage},
     {"CountWithNegativeLowHalf", Entry::BrentEx, 0xFFFF, "x", -1, 1, 110, kCountMessage},
     {"ExEmptyFormulaCheckedBeforeBounds", Entry::BrentEx, 4, "", 1, 1, 109, kEmptyMessage},
+    {"ExNullFormulaAsEmpty", Entry::BrentEx, 4, nullptr, -1, 1, 109, kEmptyMessage},
     {"ExBoundsEqual", Entry::BrentEx, 4, "x", 1, 1, 101, kBoundsMessage},
     {"ExUpperBoundInfinite", Entry::BrentEx, 4, "x", -1, kInf, 101, kBoundsMessage},
     {"ExWidthOverflows", Entry::BrentEx, 4, "x", -1e308, 1e308, 101, kBoundsMessage},
+    // Doubles 1 apart, step 0.5: both bounds move, but from an even point
+    // the addition ties back to the same point.
+    {"ExStepTiesWithSpacing", Entry::BrentEx, 4, "x", 4503599627370497.0, 4503599627370499.0, 101,
+     kBoundsMessage},
     {"ExStepLostBetweenNeighbours", Entry::BrentEx, 4, "x", 1e300, std::nextafter(1e300, kInf), 101,
      kBoundsMessage},
 };
@@ -223,6 +264,8 @@ struct InternalListCase {
     double xlow;
     double xhigh;
 };
+
+void PrintTo(const InternalListCase &c, std::ostream *os) { *os << c.name; }
 
 class InternalListTest : public BoxRecordingTest, public ::testing::WithParamInterface<InternalListCase> {};
 

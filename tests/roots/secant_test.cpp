@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct SecantCase {
     double within;              // 0: the stored root is exactly this value
     size_t boxes;               // shown by the evaluation; the search has none of its own
 };
+
+void PrintTo(const SecantCase &c, std::ostream *os) { *os << c.name; }
 
 class SecantTest : public BoxRecordingTest, public ::testing::WithParamInterface<SecantCase> {};
 
@@ -64,12 +67,28 @@ const SecantCase kSecantCases[] = {
     // mirror -58/41 has the same residual.
     {"SquareRootOfTwoAndMirror", Varied::X, "x*x-2", 1, 2, 0.1, 0, 0, {58.0 / 41.0, -58.0 / 41.0}, 0, 0},
     {"LinearMirrorIsNoRoot", Varied::X, "x-1", 0, 2, 0.1, 0, 0, {1.0}, 0, 0},
+    // 0, 0.5 -> 1, where |f| is 0.006: not below the tolerance, so one
+    // more step is taken.
+    {"ResidualOnToleranceNotConverged", Varied::X, "x-1+0.006*int(x)", 0, 0.5, 0.1, 0, 0,
+     {1.0 - 0.006 / (0.006 - -0.5) * (1.0 - 0.5)}, 0, 0},
+    // A triple root: the 14th step is the first with |f| < 0.006 ...
+    {"FourteenthStepConverges", Varied::X, "(x-0.1)^3*200000", 0, 0.5, 0.1, 0, 0, {0.09723739535457915}, 1e-9, 0},
+    // ... and with a steeper formula a 15th would be needed: none is made.
+    {"NoFifteenthStep", Varied::X, "(x-0.1)^3*500000", 0, 0.5, 0.1, 0, 0, {}, 0, 0},
     {"NoConvergenceInFourteenSteps", Varied::X, "x*x+1", 1, 2, 0.1, 0, 0, {}, 0, 0},
     {"ConstantNeverSeeds", Varied::X, "1", 1, 2, 0.1, 0, 0, {}, 0, 0},
     {"VariesY", Varied::Y, "y-2*x", 0, 1, 0.1, 1, 0, {2.0}, 0, 0},
     // Seeds -0.1 (no value) then 0; the mirror -1 has no value and is
     // simply no root.
     {"SeedSkipsPointWithoutValue", Varied::X, "sqrt(x)-1", 4, -0.1, -0.1, 0, 0, {1.0}, 0.012, 0},
+    // Tries -0.5 ... -0.1 have no value; the sixth, 0, seeds ...
+    {"SixthSeedTryUsed", Varied::X, "sqrt(x)-1", 4, -0.5, -0.1, 0, 0, {1.0075655404408226}, 0, 0},
+    // ... and one step further out there is no seventh try.
+    {"NoSeventhSeedTry", Varied::X, "sqrt(x)-1", 4, -0.6, -0.1, 0, 10, {}, 0, 0},
+    // -1.25, 2 -> -2, whose value repeats that of 2: p1 is seeded again from
+    // t1 (2 repeats it too, 1.5 does not) and the search goes on from there.
+    {"RepeatedValueSeedsAgain", Varied::X, "x*x-1", -1.25, 2, 0.5, 0, 0, {1.001779359430605, -1.001779359430605},
+     0, 0},
     {"SeedingFailsWithoutValues", Varied::X, "sqrt(x)-1", 4, -1, 0.1, 0, 10, {}, 0, 0},
     // 4, 3 -> -3.09, where the formula has no value: the search ends there.
     {"IteratePointWithoutValueEndsSearch", Varied::X, "sqrt(x)-0.1", 4, 3, 0.1, 0, 10, {}, 0, 0},
@@ -81,6 +100,7 @@ const SecantCase kSecantCases[] = {
     {"RetryAtZeroKeepsStartPoint", Varied::X, "x-0.5+0*sqrt(x)", -1, 2, 0.1, 0, 10, {}, 0, 0},
     {"RetryAtZeroWithoutValueThere", Varied::X, "sqrt(x-1)", -1, 2, 0.1, 0, 10, {}, 0, 0},
     {"EmptyFormulaFromEvaluation", Varied::X, "", 1, 2, 0.1, 0, 109, {}, 0, 1},
+    {"NullFormulaFromEvaluation", Varied::Y, nullptr, 1, 2, 0.1, 0, 109, {}, 0, 1},
     {"WrongFormula", Varied::Y, "sin(y", 1, 2, 0.1, 0, 103, {}, 0, 1},
 };
 
