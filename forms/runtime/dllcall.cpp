@@ -70,25 +70,34 @@ std::string LibraryFileName(std::string_view designName) {
     return "lib" + std::string(stem) + ".so";
 }
 
-void *DllFunction(std::string_view library, std::string_view function) {
+void *FindDllFunction(std::string_view library, std::string_view function, std::string &failureUtf8) {
     const std::string fileName = LibraryFileName(library);
     // A name with a path in it is not a library of the program's.
-    if (fileName.find('/') != std::string::npos)
-        RunTimeError(kIllegalFunctionCall, std::string(library) + " を読み込めません。");
+    if (fileName.find('/') != std::string::npos) {
+        failureUtf8 = std::string(library) + " を読み込めません。";
+        return nullptr;
+    }
 
     void *&handle = LoadedLibraries()[fileName];
     if (handle == nullptr) {
         std::string failure;
         handle = OpenLibrary(fileName, failure);
-        if (handle == nullptr)
-            RunTimeError(kIllegalFunctionCall,
-                         std::string(library) + " (" + fileName + ") を読み込めません。\n" + failure);
+        if (handle == nullptr) {
+            failureUtf8 = std::string(library) + " (" + fileName + ") を読み込めません。\n" + failure;
+            return nullptr;
+        }
         InstallMessageBoxHandler(handle);
     }
     void *address = dlsym(handle, std::string(function).c_str());
     if (address == nullptr)
-        RunTimeError(kIllegalFunctionCall,
-                     std::string(library) + " に関数 " + std::string(function) + " がありません。");
+        failureUtf8 = std::string(library) + " に関数 " + std::string(function) + " がありません。";
+    return address;
+}
+
+void *DllFunction(std::string_view library, std::string_view function) {
+    std::string failure;
+    void *address = FindDllFunction(library, function, failure);
+    if (address == nullptr) RunTimeError(kIllegalFunctionCall, failure);
     return address;
 }
 

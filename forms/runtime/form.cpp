@@ -95,6 +95,23 @@ public:
     }
 };
 
+// Font sizes in a description are points on a 96 dots-per-inch screen,
+// the screen the forms were laid out for. They are fixed in pixels, so
+// that text keeps fitting the fixed geometry on any screen.
+constexpr double kDesignDotsPerInch = 96.0;
+
+void FixFontSizesInPixels(QWidget *root) {
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont)) continue;
+        QFont font = widget->font();
+        if (font.pointSizeF() <= 0) continue;
+        font.setPixelSize(qRound(font.pointSizeF() * kDesignDotsPerInch / 72.0));
+        widget->setFont(font);
+    }
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -207,6 +224,7 @@ std::unique_ptr<Form> LoadForm(const std::string &fileName, HandlerTable handler
                      loader.errorString().toStdString().c_str());
         return nullptr;
     }
+    FixFontSizesInPixels(root);
     auto *surface = dynamic_cast<Surface *>(root);
     if (auto *mainWindow = qobject_cast<QMainWindow *>(root))
         surface = dynamic_cast<Surface *>(mainWindow->centralWidget());

@@ -166,7 +166,9 @@ private:
 // Builds a form from the form description `fileName` (a .ui file in the
 // program's folder unless the name is absolute) and binds its events to
 // `handlers`. The form is not shown yet. nullptr when the description
-// cannot be read. The table must outlive the form.
+// cannot be read. The table must outlive the form. Font sizes in the
+// description are points on a 96 dots-per-inch screen and become fixed
+// pixel sizes (9 pt = 12 px), whatever the screen.
 std::unique_ptr<Form> LoadForm(const std::string &fileName, HandlerTable handlers);
 
 // Shows the main form, raises its START event, and delivers events until
@@ -283,6 +285,11 @@ std::string LibraryFileName(std::string_view designName);
 // found, this raises run-time error 5: the reason is reported (a box with
 // a display, standard error always) and the program ends with status 5.
 void *DllFunction(std::string_view library, std::string_view function);
+
+// As DllFunction, for a program that goes on without the library: when the
+// library or the function cannot be found, nullptr, and `failureUtf8` says
+// why. A library that failed to load is tried again at the next call.
+void *FindDllFunction(std::string_view library, std::string_view function, std::string &failureUtf8);
 
 template <typename Function>
 Function *DllFunctionAs(std::string_view library, std::string_view function) {

@@ -65,6 +65,9 @@ TEST_F(MainForm, IsBuiltFromItsDescription) {
     EXPECT_EQ(form_->Name(), "MAINFORM");
     EXPECT_EQ(form_->Window()->windowTitle(), QString::fromUtf8("試験フォーム"));
     EXPECT_EQ(form_->Window()->font().family(), QString("MS UI Gothic"));
+    // 9 points on the 96 dots-per-inch screen the forms were laid out for.
+    EXPECT_EQ(form_->Window()->font().pixelSize(), 12);
+    EXPECT_EQ(forms::FontHeight(form_->Control("EDIT1")), 12);
     EXPECT_FALSE(form_->IsOpen());
     QWidget *button = form_->Control("BUTTON1");
     ASSERT_NE(button, nullptr);
