@@ -1,6 +1,7 @@
 // The six evaluation entries: who shows what and who gets the value, the
 // compile cache, Num_Form_Calc3's printing and waiting, and the built-in
 // message box.
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +338,35 @@ TEST_F(EngineTest, BuiltInBoxWithoutTerminalWritesToStandardError) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(shown.find("致命的エラー"), std::string::npos) << shown;
     EXPECT_NE(shown.find("エラーコード＝109  数式を指定して下さい。"), std::string::npos) << shown;
+}
+
+// On a terminal the box waits for Enter: the first line typed closes it,
+// and the program reads the next one.
+TEST_F(EngineTest, BuiltInBoxOnTerminalWaitsForEnter) {
+    int terminal = -1;
+    std::fflush(nullptr);
+    pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Num_Form_SetMessageBox(nullptr);
+        engine::SetReturnCode(26);
+        engine::ShowErrorMessage();
+        char line[16] = {};
+        if (std::fgets(line, sizeof line, stdin) == nullptr) _exit(1);
+        std::printf("NEXT=%s", line);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    const char typed[] = "A\nB\n";
+    ASSERT_EQ(write(terminal, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
+    std::string shown = ReadAll(terminal);  // ends with EIO when the child has gone
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(shown.find("警告エラー"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("エラーコード＝26  0で割る事は出来ません。"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("NEXT=B"), std::string::npos) << shown;
 }
 
 }  // namespace
