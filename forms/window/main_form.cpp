@@ -1,0 +1,213 @@
+// The main form MAINFORM and its handlers: start, run, delete, the two
+// bound fields, help and end.
+#include "window.h"
+
+#include "bound_value.h"
+#include "list_entry.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace zerkon::window {
+
+namespace {
+
+using BrentFunction = std::int32_t(const char *formula, double xlow, double xhigh, double y, double z,
+                                   std::int32_t *count, double *roots);
+
+constexpr const char *kListFileName = "DvEquation.txt";
+constexpr const char *kHelpFile = "zerkon.chm";
+constexpr std::int32_t kFirstFatalCode = 100;
+constexpr int kComboFontHeight = 13;
+
+const QColor kEtchShadow(0x80, 0x80, 0x80);
+const QColor kEtchLight(0xFF, 0xFF, 0xFF);
+
+// What the start handler finds under the list file's name.
+enum class ListFile { Missing, Readable, Unreadable };
+
+// A directory of that name counts as no file. Anything else that is not a
+// plain file (a named pipe, a device) could block or never end a read, so
+// it counts as a file that cannot be read.
+ListFile LookForListFile(const std::string &name) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? ListFile::Missing : ListFile::Unreadable;
+    if (S_ISDIR(info.st_mode)) return ListFile::Missing;
+    return S_ISREG(info.st_mode) ? ListFile::Readable : ListFile::Unreadable;
+}
+
+void ShowListFileProblem(QWidget *owner, const std::string &textUtf8) {
+    forms::ShowMessageBox(owner, forms::Cp932("方程式の一覧"), forms::Cp932(textUtf8), forms::Buttons::Ok,
+                          forms::Icon::Exclamation);
+}
+
+// Loads the list: every field of the file is appended to COMBO1; the
+// text of COMBO1 becomes the first one.
+void LoadList(forms::Form &form) {
+    ProgramState &state = State();
+    std::vector<std::string> entries;
+    if (!forms::ReadListFile(state.listFileName, entries)) {
+        state.listFileUnread = true;
+        ShowListFileProblem(form.Window(), state.listFileName +
+                                               " を読み込めません。方程式の一覧は空で始まり、このファイルは"
+                                               "終了時にも書き換えません。");
+        return;
+    }
+    for (const std::string &entry : entries) {
+        forms::AppendEntry(state.combo, entry);
+        if (forms::EntryCount(state.combo) == 1) forms::SetControlText(state.combo, entry);
+    }
+}
+
+std::vector<std::string> ListEntries() {
+    std::vector<std::string> entries;
+    const int count = forms::EntryCount(State().combo);
+    for (int i = 0; i < count; ++i) entries.push_back(forms::EntryText(State().combo, i));
+    return entries;
+}
+
+// Appends `text` unless an entry is equal to it byte for byte.
+void AppendOnce(const std::string &text) {
+    QWidget *combo = State().combo;
+    const int count = forms::EntryCount(combo);
+    for (int i = 0; i < count; ++i)
+        if (forms::EntryText(combo, i) == text) return;
+    forms::AppendEntry(combo, text);
+}
+
+// The library's Brent, or nullptr after telling the user why it cannot be
+// called.
+BrentFunction *FindBrent(forms::Form &form) {
+    std::string failure;
+    void *address = forms::FindDllFunction(State().library, "Brent", failure);
+    if (address == nullptr) {
+        forms::ShowMessageBox(form.Window(), forms::Cp932("致命的エラー"),
+                              forms::Cp932("方程式を解くライブラリを呼び出せません。\n" + failure),
+                              forms::Buttons::Ok, forms::Icon::Error);
+    }
+    return reinterpret_cast<BrentFunction *>(address);
+}
+
+constexpr forms::HandlerEntry kHandlers[] = {
+    {"FE$MAINFORM_START", MainFormStart}, {"FE$MAINFORM_END", MainFormEnd}, {"FE$BUTTON1_ON", Button1On},
+    {"FE$BUTTON2_ON", Button2On},         {"FE$EDIT1_CHANGE", Edit1Change}, {"FE$EDIT2_CHANGE", Edit2Change},
+    {"FE$HELP_ON", HelpOn},
+};
+
+}  // namespace
+
+ProgramState &State() {
+    static ProgramState state;
+    return state;
+}
+
+forms::HandlerTable MainFormHandlers() { return kHandlers; }
+
+std::unique_ptr<forms::Form> LoadMainForm() {
+    std::unique_ptr<forms::Form> form = forms::LoadForm(kMainFormFile, MainFormHandlers());
+    ProgramState &state = State();
+    state = ProgramState{};
+    if (form == nullptr) return nullptr;
+    // Title bar with system menu, sizing border and minimize box; no
+    // maximize box.
+    form->Window()->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    state.combo = form->Control("combo1");
+    state.edit1 = form->Control("Edit1");
+    state.edit2 = form->Control("Edit2");
+    return form;
+}
+
+void MainFormStart(forms::Form &form) {
+    ProgramState &state = State();
+    // An etched line along the top edge, under the menu bar.
+    form.DrawLine(0, 0, 500, 0, kEtchShadow);
+    form.DrawLine(0, 1, 500, 1, kEtchLight);
+    forms::SetFontHeight(state.combo, kComboFontHeight);
+    form.Move(150, 100);
+    // The fields keep their texts "-10" and "10", which give these values.
+    state.xlow = -10.0;
+    state.xhigh = 10.0;
+    state.y = 0.0;
+    state.z = 0.0;
+    state.listFileName = kListFileName;
+
+    switch (LookForListFile(state.listFileName)) {
+    case ListFile::Missing: return;
+    case ListFile::Unreadable:
+        state.listFileUnread = true;
+        ShowListFileProblem(form.Window(), state.listFileName +
+                                               " は読み込めるファイルではありません。方程式の一覧は空で始まり、"
+                                               "このファイルは終了時にも書き換えません。");
+        return;
+    case ListFile::Readable: LoadList(form); break;
+    }
+    forms::SelectIndex(state.combo, 0);
+    forms::SetFocus(state.combo);
+}
+
+void Button1On(forms::Form &form) {
+    ProgramState &state = State();
+    state.equation = forms::ControlText(state.combo);
+    BrentFunction *brent = FindBrent(form);
+    if (brent == nullptr) return;
+    const std::string formula = state.equation;  // the library gets a copy
+    state.returnCode = brent(formula.c_str(), state.xlow, state.xhigh, state.y, state.z, &state.rootCount,
+                             &state.roots[0]);
+    // The library has shown its box for a fatal code; nothing changes.
+    if (state.returnCode >= kFirstFatalCode) return;
+
+    ShowOutcome(form, state.resultForm, state.equation, state.returnCode, state.rootCount, state.roots);
+    AppendOnce(forms::ControlText(state.combo));
+    forms::SetFocus(state.combo);
+    if (state.rootCount == 0) {
+        forms::ShowMessageBox(form.Window(), forms::Cp932("解の数が０"),
+                              forms::Cp932("解の下限値、上限値を変更するか方程式に解が存在するかどうかを調べて下さい。"),
+                              forms::Buttons::Ok, forms::Icon::Exclamation);
+    }
+}
+
+void Button2On(forms::Form &form) {
+    QWidget *combo = State().combo;
+    if (forms::EntryCount(combo) == 0) return;
+    const int index = forms::SelectedIndex(combo);
+    if (index < 0) return;
+    const std::string question =
+        forms::Cp932("方程式 ") + forms::EntryText(combo, index) + forms::Cp932(" を削除しますか");
+    const forms::Answer answer = forms::ShowMessageBox(form.Window(), forms::Cp932("方程式の削除"), question,
+                                                       forms::Buttons::YesNo, forms::Icon::Question);
+    if (answer == forms::Answer::Yes) forms::RemoveEntry(combo, index);
+}
+
+void Edit1Change(forms::Form &) { State().xhigh = BoundValue(forms::ControlText(State().edit1)); }
+
+void Edit2Change(forms::Form &) { State().xlow = BoundValue(forms::ControlText(State().edit2)); }
+
+void HelpOn(forms::Form &form) {
+    if (forms::OpenDocument(kHelpFile)) return;
+    forms::ShowMessageBox(form.Window(), forms::Cp932("ヘルプ"),
+                          forms::Cp932(std::string("ヘルプファイル ") + kHelpFile +
+                                       " を開けません。ファイルがないか、表示するプログラムがありません。"),
+                          forms::Buttons::Ok, forms::Icon::Exclamation);
+}
+
+void MainFormEnd(forms::Form &) {
+    ProgramState &state = State();
+    if (forms::EntryCount(state.combo) == 0) return;
+    // The main form is closing: its boxes have no owner.
+    if (state.listFileUnread) {
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " を読み込めなかったので、方程式の一覧を保存しません。");
+        return;
+    }
+    // A temporary file renamed over the old one: a failed write leaves the
+    // old list as it was.
+    if (!forms::WriteListFile(state.listFileName, ListFileLines(ListEntries())))
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " に方程式の一覧を書き込めません。ファイルは元のままです。");
+}
+
+}  // namespace zerkon::window
