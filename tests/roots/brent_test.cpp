@@ -73,7 +73,7 @@ void PrintTo(const ScanCase &c, std::ostream *os) { *os << c.name; }
 
 class ScanTest : public BoxRecordingTest, public ::testing::WithParamInterface<ScanCase> {};
 
-TEST_P(ScanTest, StoresTheDesignedRoots) {
+TEST_P(ScanTest, StoresTheExpectedRoots) {
     const ScanCase &c = GetParam();
     const SearchResult r = RunSearch(c.entry, c.formula, c.n, c.xlow, c.xhigh);
 
@@ -110,7 +110,7 @@ const ScanCase kScanCases[] = {
     {"WarningBeyondUpperBound", Entry::Brent, "sqrt(1-x)-0.5", 0, 0, 1, 10, {0.75}, kTolerance},
     {"LinearRootAfterOneSecantStep", Entry::Brent, "x-0.5", 0, -1, 1, 0, {0.5}, 1e-12},
     {"RootOnLowerBound", Entry::Brent, "x-0.5", 0, 0.5, 1, 0, {0.5}, 0},
-    // Thirty roots in the range; the search stops at the tenth.
+    // Nineteen roots in the range; the search stops at the tenth.
     {"TenthRootEndsTheSearch", Entry::Brent, "sin(3*x)", 0, -10, 10, 0,
      {-9 * kPi / 3, -8 * kPi / 3, -7 * kPi / 3, -6 * kPi / 3, -5 * kPi / 3, -4 * kPi / 3, -3 * kPi / 3,
       -2 * kPi / 3, -kPi / 3, 0.0},

@@ -37,7 +37,7 @@ void PrintTo(const SecantCase &c, std::ostream *os) { *os << c.name; }
 
 class SecantTest : public BoxRecordingTest, public ::testing::WithParamInterface<SecantCase> {};
 
-TEST_P(SecantTest, FindsTheDesignedRoots) {
+TEST_P(SecantTest, FindsTheExpectedRoots) {
     const SecantCase &c = GetParam();
     int32_t count = kCountGuard;
     double roots[kCallerRoom] = {kGuard, kGuard, kGuard, kGuard};
