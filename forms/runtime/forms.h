@@ -7,11 +7,11 @@
 //   controls        text and list operations on a control, in CP932
 //   ShowMessageBox  modal box through a replaceable seam
 //   OpenDocument    the desktop's viewer through a replaceable seam
-//   ReadFields / WriteLines / ReadListFile / WriteListFile
+//   ReadFields / WriteLines / ReadListFile / WriteListFile (formats.h)
 //                   sequential files of fields separated by CR LF, "," or ":"
 //   Print / Stop / End
 //                   print statements to the default output window
-//   FormatNumber    the number pattern "####.#####"
+//   FormatNumber    the number pattern "####.#####" (formats.h)
 //   DllFunction     calls into a library by file and function name
 //
 // Every text that the programs hand over or get back is code page 932
@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "formats.h"  // FormatNumber, ReadFields, WriteLines, list files
 
 class QWidget;
 
@@ -226,25 +228,6 @@ bool OpenDocument(const std::string &path);
 using OpenDocumentSeam = std::function<bool(const std::string &absolutePath)>;
 OpenDocumentSeam SetOpenDocumentSeam(OpenDocumentSeam seam);
 
-// ---- Sequential files ------------------------------------------------------------
-// A field: blanks (0x20) at its start are skipped. A field in double quotes
-// runs to the next double quote and keeps commas and colons; the byte after
-// the closing quote is consumed with it (a CR together with its LF). Any
-// other field ends at CR (with an LF right after it), an unquoted comma or
-// colon, or the end; the ending byte is consumed and trailing blanks are
-// removed. Fields are read until the end is reached, the first one before
-// the end is tested; empty input gives no fields.
-
-std::vector<std::string> ReadFields(std::string_view bytes);
-// Each line followed by CR LF.
-std::string WriteLines(const std::vector<std::string> &lines);
-
-// False when the file cannot be opened or read.
-bool ReadListFile(const std::string &path, std::vector<std::string> &fields);
-// Writes a temporary file in the same folder and renames it over `path`, so
-// a failed write leaves the old file as it was. False on failure.
-bool WriteListFile(const std::string &path, const std::vector<std::string> &lines);
-
 // ---- Print statements -----------------------------------------------------------
 
 // Prints one line (code page 932) to the default output window, or to
@@ -258,18 +241,6 @@ std::string IntegerItem(std::int32_t value);
 void Stop();
 // The end statement: flushes the output and ends the program with status.
 [[noreturn]] void End(int status);
-
-// ---- Number pattern ---------------------------------------------------------------
-
-// Writes value with a pattern of the form "####.#####": the integer
-// positions and the decimals given by the '#' on each side of the point.
-// The exact binary value is rounded half away from zero; sign and integer
-// digits are right-aligned in the integer positions ("0" for a zero integer
-// part); a negative value that rounds to zero keeps its minus sign, zero
-// and negative zero have none. A value that does not fit, is not finite or
-// meets a pattern of another shape is written as "%" followed by its
-// shortest exact decimal form (e.g. "%12345.678", "%-1e+20", "%inf").
-std::string FormatNumber(double value, std::string_view pattern);
 
 // ---- Library calls ------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The number pattern "####.#####": a double rounded half away from zero on
 // its exact binary value, right-aligned in a fixed number of positions.
-#include "forms.h"
+#include "formats.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Sequential files: fields separated by CR LF, commas and colons, read from
 // bytes; lines written with CR LF and put in place by a rename.
-#include "forms.h"
+#include "formats.h"
 
 #include <cerrno>
 #include <cstdio>
