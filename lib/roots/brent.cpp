@@ -33,8 +33,8 @@ constexpr int16_t kLastIteration = 19;
 
 // A pass of more scan points than this (at about a microsecond per
 // evaluation of a short formula, minutes of scanning) is taken for bounds
-// given in error and refused like bounds out of order. For Brent it allows
-// a range up to 100000 wide.
+// given in error and refused like bounds out of order. For Brent's first
+// pass it allows a range up to 1000000 wide, for its second up to 100000.
 constexpr double kMaxScanPoints = 1.0e8;
 
 // The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
@@ -190,12 +190,14 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
     searchState.rootCount = 0;
     *count = 0;
     if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
-    // The finer second pass is the one that needs the most of the bounds.
-    if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kSecondPassStep)) {
+    if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kFirstPassStep)) {
         return RefuseArguments(kCodeBadBounds);
     }
     const int16_t code = ScanPass(formula, xlow, xhigh, kFirstPassStep, y, z, count, roots);
     if (IsFatal(code) || searchState.rootCount > 0) return code;
+    // The finer pass is checked only when it is needed: bounds that the
+    // first pass could scan keep the roots it found.
+    if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(kCodeBadBounds);
     return ScanPass(formula, xlow, xhigh, kSecondPassStep, y, z, count, roots);
 }
 

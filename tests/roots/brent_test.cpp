@@ -206,7 +206,6 @@ const ArgumentCase kArgumentCases[] = {
     // The first pass alone would be fine; the second, with its finer step,
     // is what the bounds must allow.
     {"SecondPassStepLost", Entry::Brent, 0, "x", 2e13, 2e13 + 10, 101, kBoundsMessage},
-    {"TooManyPointsForSecondPass", Entry::Brent, 0, "x", -1e5, 1e5, 101, kBoundsMessage},
     {"FarTooManyScanPoints", Entry::Brent, 0, "x", -1e6, 1e6, 101, kBoundsMessage},
     {"InternalListSameChecks", Entry::BrentVB1, 0, "x", 1, 1, 101, kBoundsMessage},
     {"ZeroCountCheckedFirst", Entry::BrentEx, 0, "", 1, 1, 110, kCountMessage},
@@ -228,6 +227,16 @@ const ArgumentCase kArgumentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Checks, ArgumentTest, ::testing::ValuesIn(kArgumentCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The finer pass is checked only when it runs: bounds whose second pass
+// could not end still give the roots of the first.
+TEST_F(BoxRecordingTest, FirstPassRootsKeptWhereSecondPassCouldNotEnd) {
+    const SearchResult r = RunSearch(Entry::Brent, "x-20000000000005", 0, 2e13, 2e13 + 10);
+    EXPECT_EQ(r.code, 0);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_NEAR(r.roots[0], 2e13 + 5, 0.01);
+    EXPECT_TRUE(Boxes().empty());
+}
 
 // ---- A formula that does not compile -------------------------------------
 
