@@ -1,12 +1,10 @@
 // zerkon-report run as a user runs it: with the real library beside it,
 // with stand-ins for the library, and without one.
 #include "forms.h"
-#include "ostrel.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -24,39 +22,15 @@ const std::string kErrorLine =
 
 std::string Report() { return zerkon::testutil::BinFolder() + "zerkon-report"; }
 
-// What the report prints for a code, a count and the roots.
-Lines_t ExpectedReport(int code, int count, const double *roots) {
-    Lines_t lines{kEquationLine, "復帰コード ＝ " + std::to_string(code)};
-    if (code != 0) {
-        lines.push_back(kErrorLine);
-        return lines;
-    }
-    lines.push_back("解の数     ＝ " + std::to_string(count));
-    lines.push_back("解");
-    lines.push_back("");
-    for (int i = 0; i < count; ++i) lines.push_back(forms::FormatNumber(roots[i], "####.#####"));
-    return lines;
-}
-
-TEST(ReportWithTheLibrary, PrintsTheLibrarysRootsInTheDesignedOrder) {
-    // The library itself is the oracle for the roots.
-    std::int32_t count = 0;
-    double roots[17] = {};
-    const std::int32_t code = Brent("x*sin(1/x)+0.2", -10, 10, 0, 0, &count, roots);
-
+TEST(ReportWithTheLibrary, PrintsTheDesignedReport) {
     const ProgramRun run = RunProgram(Report());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out), ExpectedReport(code, count, roots));
-
-    // Brent's answer for this equation: no warning, and each root is one
-    // of x*sin(1/x) = -0.2, which lie symmetric about 0 between 0.2 and
-    // 0.32 in magnitude.
-    ASSERT_EQ(code, 0);
-    ASSERT_GT(count, 0);
-    for (int i = 0; i < count; ++i) {
-        EXPECT_LE(std::fabs(roots[i] * std::sin(1 / roots[i]) + 0.2), 0.006) << roots[i];
-        EXPECT_EQ(forms::FormatNumber(roots[i], "####.#####").size(), 10u);
-    }
+    // The library's scan stops refining a root once |f| <= 0.006, so the
+    // roots differ from the exact ones (+-0.20382, +-0.24363) in the third
+    // decimal; these are the library's answers, in the order of its list.
+    EXPECT_EQ(Lines(run.out), (Lines_t{kEquationLine, "復帰コード ＝ 0", "解の数     ＝ 4", "解", "",
+                                       "  -0.24322", "  -0.20457", "   0.20457", "   0.24322"}));
+    EXPECT_EQ(run.err, "");
 }
 
 // The report program copied into a folder of its own, beside a stand-in
