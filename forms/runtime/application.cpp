@@ -59,6 +59,11 @@ void AvoidMissingDisplay() {
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Qt takes every category of the user's locale; numbers must keep the C
+// notation (a point before the decimals), both in this program and in the
+// library it loads, which reads the numbers of a formula with strtod.
+void KeepNumbersInCNotation() { setlocale(LC_NUMERIC, "C"); }
+
 }  // namespace
 
 struct Application::Impl {
@@ -69,10 +74,14 @@ struct Application::Impl {
 Application::Application(int &argc, char **argv, Uses uses) {
     // The user's encoding for standard output, as Qt would set it.
     setlocale(LC_ALL, "");
-    if (uses == Uses::PrintOnly && !HasDisplay()) return;
+    if (uses == Uses::PrintOnly && !HasDisplay()) {
+        KeepNumbersInCNotation();
+        return;
+    }
     UseProjectFontConfig();
     AvoidMissingDisplay();
     impl_ = std::make_unique<Impl>(argc, argv);
+    KeepNumbersInCNotation();
     QApplication::setQuitOnLastWindowClosed(false);
     for (const FontAlias &alias : kFontAliases)
         QFont::insertSubstitution(QString::fromUtf8(alias.designName), QString::fromUtf8(alias.family));

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -115,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Table, DesignFont,
                                          FontCase{"ProportionalGothic", "ＭＳ Ｐゴシック", "IPAPGothic"},
                                          FontCase{"FixedGothic", "ＭＳ ゴシック", "IPAGothic"}),
                          [](const testing::TestParamInfo<FontCase> &info) { return std::string(info.param.name); });
+
+// The library reads the numbers of a formula with strtod: whatever the
+// user's locale, a point must stay the decimal point in a form program.
+TEST(Locale, NumbersKeepTheCNotation) {
+    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(std::strtod("0.25", nullptr), 0.25);
+}
 
 TEST(FontConfig, ProgramsUseTheProjectsAliases) {
     const char *file = std::getenv("FONTCONFIG_FILE");
