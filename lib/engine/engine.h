@@ -121,6 +121,88 @@ struct EngineState {
 // x, y, z = 1, 2, 3, pi = 3.14159, everything else empty or 0. Never reset.
 extern EngineState engineState;
 
+// ---- The record of a compiled formula's evaluation ------------------------
+//
+// When the cached path compiles a formula, the textual evaluation runs once
+// with recording on: its small operations note, in order, every operation
+// with its operands resolved to slots (x, y, z, the constants read from
+// literals, the values computed earlier), every function applied, and the
+// fatal code the text leads to. Which text an evaluation consumes never
+// depends on the values (a fatal code comes from the text alone; warnings and
+// the branches of "^", "/" and the guards happen inside one operation), so
+// later points of the same text replay the record with the same routines
+// PerformOperation and FunctionValue: same values, same warnings in the same
+// order, same fatal code.
+
+// Slots: the variables, the constant 0 (a leading sign's left operand, a run
+// of "$" that names no value), the literals, then one slot per entry of
+// values. A literal takes at least one character and an operation reads at
+// most two, so an evaluation that stays within kValueMax values reads at most
+// 2 * kValueMax literals before it stops.
+constexpr int16_t kSlotX = 0;
+constexpr int16_t kSlotY = 1;
+constexpr int16_t kSlotZ = 2;
+constexpr int16_t kSlotZero = 3;
+constexpr int16_t kSlotFirstConstant = 4;
+constexpr int kConstantMax = 2 * kValueMax;
+constexpr int16_t kSlotFirstValue = kSlotFirstConstant + kConstantMax;
+constexpr int kSlotCount = kSlotFirstValue + kValueMax;
+// Every value is appended once (an operation, or an operand standing alone)
+// and at most one function is applied to it.
+constexpr int kStepMax = 2 * kValueMax;
+
+enum StepKind : uint8_t {
+    kStepAdd,
+    kStepSubtract,
+    kStepMultiply,
+    kStepDivide,
+    kStepPower,
+    kStepPowerOfNegated,  // "^" whose exponent carried a "-" sign
+    kStepCopy,            // an operand standing alone becomes a value
+    kStepFunction,        // target = function (code) of source
+};
+
+struct Step {
+    StepKind kind;
+    int8_t function;  // function code of kStepFunction
+    int16_t target;
+    int16_t left;  // the source of kStepCopy and kStepFunction
+    int16_t right;
+};
+
+struct EvaluationRecord {
+    // Set while the textual evaluation runs to make the record.
+    bool recording;
+    // The record replays previousFormula: made by its compile, not emptied
+    // since. False also when the record could not be made (then the cached
+    // path evaluates the text).
+    bool replayable;
+    // The caller's text as it was typed, before normalisation, whose
+    // normalised form is previousFormula; empty when none is known.
+    char typedText[kFormulaSize];
+    // formula holds eatenText (what the evaluation leaves of the text).
+    bool formulaIsEaten;
+    char eatenText[kFormulaSize];
+    int16_t eatenLength;
+
+    int16_t fatalCode;  // the text's fatal code, or 0
+    int16_t resultSlot;
+    int16_t stepCount;
+    int16_t constantCount;
+    Step steps[kStepMax];
+    double slots[kSlotCount];
+
+    // Where the operands of the operation being read come from.
+    int16_t operandSlot;
+    int16_t leftSlot;
+    int16_t rightSlot;
+    bool rightNegated;
+    bool operationPending;
+    Step pending;
+};
+
+extern EvaluationRecord evaluationRecord;
+
 // The one place that sets a code.
 void SetReturnCode(int16_t code);
 inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
@@ -145,6 +227,17 @@ void CompileFormula();
 // Computes result from the compiled tables and x, y, z. Ends with 0, a
 // warning, or 100, 105, 106, 113 (past 300 values), 114 (a literal past 43).
 void EvaluateFormula();
+
+// EvaluateFormula with recording on: afterwards evaluationRecord replays the
+// formula (replayable), unless a table of the record overflowed.
+void EvaluateAndRecord();
+
+// The result and code of EvaluateFormula at x, y, z, from evaluationRecord
+// (which must be replayable); leaves formula as the evaluation would.
+void ReplayEvaluation();
+
+// Empties the record and the typed text it answers to.
+void ForgetEvaluationRecord();
 
 // The cached path of Num_Form_Calc, Num_Form_CalcA and Num_Form_CalcMs:
 // compiles only when the normalised text differs from previousFormula,
@@ -201,6 +294,10 @@ void MatchHyperbolicName(int16_t p);
 
 // Applies functionCode to the most recent value and eats the name before p.
 void ApplyFunction(int16_t p);
+
+// The value of function code (one of 1..33 but 4, 7, 8) at v, with its
+// guard; a guard that fires raises its warning.
+double FunctionValue(int16_t code, double v);
 
 // Guards, each acting on v.
 double ClampExpArgument(double v);  // 27 above 709, 28 below -708

@@ -59,6 +59,42 @@ void RunUncachedStages(bool showFatal) {
     if (IsFatal(engineState.returnCode) && showFatal) ShowErrorMessage();
 }
 
+// The caller's text is the one whose normalised form was compiled and
+// recorded last: the call needs neither normalisation nor the text.
+// strcmp reads the caller's text no further than the recorded one's end.
+bool IsRecordedText(const char *text) {
+    const EvaluationRecord &rec = evaluationRecord;
+    return text != nullptr && rec.replayable && rec.typedText[0] != '\0' &&
+           std::strcmp(text, rec.typedText) == 0;
+}
+
+// Remembers text (copied whole into formula before, so at most 999 bytes)
+// as a typed form of the recorded formula.
+void RememberTypedText(const char *text) {
+    EvaluationRecord &rec = evaluationRecord;
+    if (!rec.replayable) return;
+    std::memcpy(rec.typedText, text, std::strlen(text) + 1);
+}
+
+// The evaluation of a compiled formula: replayed from its record, or (when
+// no record could be made) computed on the text.
+void EvaluateCompiledFormula(const char *text) {
+    if (evaluationRecord.replayable) {
+        ReplayEvaluation();
+        RememberTypedText(text);
+    } else {
+        EvaluateFormula();
+    }
+}
+
+void DeliverResult(double *result) {
+    if (engineState.returnCode == kSuccess) {
+        if (result != nullptr) *result = engineState.result;
+        return;
+    }
+    StageStops();
+}
+
 void PrintNumbers(const double *numbers, int count) {
     char text[zerkon::format::kStreamNumberMax];
     for (int i = 0; i < count; ++i) {
@@ -75,6 +111,7 @@ void PrintNumbers(const double *numbers, int count) {
 void CopyFormula(const char *text) {
     EngineState &st = engineState;
     SetReturnCode(kSuccess);
+    evaluationRecord.formulaIsEaten = false;
     size_t length = text != nullptr ? strnlen(text, kFormulaSize) : 0;
     if (length > static_cast<size_t>(kFormulaMax)) {
         length = kFormulaMax;
@@ -84,11 +121,24 @@ void CopyFormula(const char *text) {
     st.formula[length] = '\0';
 }
 
-void ForgetCompiledFormula() { engineState.previousFormula[0] = '\0'; }
+void ForgetCompiledFormula() {
+    engineState.previousFormula[0] = '\0';
+    ForgetEvaluationRecord();
+}
 
+// A text typed as the one compiled last replays that compile's record at
+// once. Any other text is normalised; when its normalised form is the one
+// compiled last, the record replays it too (and the text is remembered);
+// otherwise it is compiled, and the textual evaluation of this first point
+// makes the record.
 void CalculateFormula(const char *text, double x, double y, double z, double *result) {
     EngineState &st = engineState;
     SetVariables(x, y, z);
+    if (IsRecordedText(text)) {
+        ReplayEvaluation();
+        DeliverResult(result);
+        return;
+    }
     CopyFormula(text);
     if (StageStops()) return;
     if (st.formula[0] == '\0') {
@@ -100,22 +150,21 @@ void CalculateFormula(const char *text, double x, double y, double z, double *re
     NormaliseFormula();
     if (StageStops()) return;
 
-    if (!FormulaIsCompiled()) {
-        CompileFormula();
-        if (st.returnCode == kSuccess) {
-            std::memcpy(st.previousFormula, st.formula, static_cast<size_t>(st.length) + 1);
-        } else {
-            ForgetCompiledFormula();
-        }
-        if (StageStops()) return;
-    }
-
-    EvaluateFormula();
-    if (st.returnCode == kSuccess) {
-        if (result != nullptr) *result = st.result;
+    if (FormulaIsCompiled()) {
+        EvaluateCompiledFormula(text);
+        DeliverResult(result);
         return;
     }
-    StageStops();
+
+    ForgetCompiledFormula();
+    CompileFormula();
+    if (st.returnCode == kSuccess) {
+        std::memcpy(st.previousFormula, st.formula, static_cast<size_t>(st.length) + 1);
+    }
+    if (StageStops()) return;
+    EvaluateAndRecord();
+    RememberTypedText(text);
+    DeliverResult(result);
 }
 
 int16_t CheckFormula(const char *text, double x, double y, double z) {

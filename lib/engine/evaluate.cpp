@@ -9,6 +9,9 @@
 // Reads formula, length, pairs, pairCount, maxLevel, x, y, z; writes values,
 // valueCount, result and the scratch fields. Ends with 0, the last warning
 // raised, or 100, 105, 106, 113, 114.
+//
+// With recording on, the small operations also write evaluationRecord (see
+// engine.h), which ReplayEvaluation runs at later points of the same text.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,9 +20,85 @@
 
 namespace ostrel::engine {
 
+EvaluationRecord evaluationRecord;
+
 namespace {
 
 constexpr double kZeroDivisor = 0.000001;  // what a division by zero divides by
+
+// "^": a negative base with a fractional exponent gives the power of its
+// magnitude: (-8)^(1/3) is 2.
+inline double Power(double left, double right) {
+    if ((left < 0.0 || std::isnan(left)) && std::fabs(right) < 1.0) {
+        return std::pow(left * left, right / 2.0);
+    }
+    return std::pow(left, right);
+}
+
+inline double Divide(double left, double right) {
+    if (right == 0.0) {
+        SetReturnCode(kDivisionByZero);
+        return left / kZeroDivisor;
+    }
+    return left / right;
+}
+
+// ---- Recording: where each operand came from -------------------------------
+
+inline bool Recording() { return evaluationRecord.recording; }
+
+// The slot of a literal's value; a record without room cannot replay.
+int16_t ConstantSlot(double value) {
+    EvaluationRecord &rec = evaluationRecord;
+    if (rec.constantCount == kConstantMax) {
+        rec.replayable = false;
+        return kSlotZero;
+    }
+    const auto slot = static_cast<int16_t>(kSlotFirstConstant + rec.constantCount);
+    ++rec.constantCount;
+    rec.slots[slot] = value;
+    return slot;
+}
+
+void NoteLeftOperand(int16_t slot) {
+    if (Recording()) evaluationRecord.leftSlot = slot;
+}
+
+void NoteRightOperand() {
+    if (Recording()) evaluationRecord.rightSlot = evaluationRecord.operandSlot;
+}
+
+StepKind StepOf(char op, bool negated) {
+    switch (op) {
+        case '^': return negated ? kStepPowerOfNegated : kStepPower;
+        case '*': return kStepMultiply;
+        case '/': return kStepDivide;
+        case '+': return kStepAdd;
+        default: return kStepSubtract;
+    }
+}
+
+void RecordOperation(char op) {
+    EvaluationRecord &rec = evaluationRecord;
+    // Only the exponent of "^" can carry a sign.
+    if (rec.rightNegated && op != '^') rec.replayable = false;
+    rec.pending = Step{StepOf(op, rec.rightNegated), 0, 0, rec.leftSlot, rec.rightSlot};
+    rec.operationPending = true;
+}
+
+// The value appended at index: the pending operation's result, or the
+// operand that stands alone.
+void RecordAppend(int16_t index) {
+    EvaluationRecord &rec = evaluationRecord;
+    Step step = rec.operationPending ? rec.pending : Step{kStepCopy, 0, 0, rec.rightSlot, 0};
+    rec.operationPending = false;
+    step.target = static_cast<int16_t>(kSlotFirstValue + index);
+    if (rec.stepCount == kStepMax) {
+        rec.replayable = false;
+        return;
+    }
+    rec.steps[rec.stepCount++] = step;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLiteralCharacter(char c) { return IsDigit(c) || c == '.'; }
@@ -40,6 +119,7 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
         }
         st.leftValue = 0.0;
         st.leftStart = s;
+        NoteLeftOperand(kSlotZero);
         return true;
     }
     char c = st.formula[last];
@@ -48,11 +128,13 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
         while (first > s && st.formula[first - 1] == '$') --first;
         st.leftStart = first;
         st.leftValue = LookUpValue(first, last);
+        NoteLeftOperand(evaluationRecord.operandSlot);
         return true;
     }
     if (IsVariable(c)) {
         st.leftStart = last;
         st.leftValue = ReadVariable(last);
+        NoteLeftOperand(evaluationRecord.operandSlot);
         return true;
     }
     // A literal on the left must end with a digit; "." alone is no operand.
@@ -61,6 +143,7 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
         while (first > s && IsLiteralCharacter(st.formula[first - 1])) --first;
         st.leftStart = first;
         st.leftValue = ReadLiteral(first, last);
+        NoteLeftOperand(evaluationRecord.operandSlot);
         return !Stop();
     }
     SetReturnCode(kBadOperand);
@@ -72,6 +155,7 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
 bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
     EngineState &st = engineState;
     st.exponentSign = 0;
+    evaluationRecord.rightNegated = false;
     if (!ReadRightOperand(static_cast<int16_t>(q + 1), e, op)) return !Stop();
     st.exponentSign = st.formula[q + 1];
     st.formula[q + 1] = '$';
@@ -81,7 +165,10 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
         return false;
     }
     if (Stop()) return false;
-    if (st.exponentSign == '-') st.rightValue = -st.rightValue;
+    if (st.exponentSign == '-') {
+        st.rightValue = -st.rightValue;
+        evaluationRecord.rightNegated = true;
+    }
     return true;
 }
 
@@ -91,6 +178,7 @@ double ReadVariable(int16_t position) {
     EngineState &st = engineState;
     char name = st.formula[position];
     st.formula[position] = '$';
+    if (Recording()) evaluationRecord.operandSlot = name == 'x' ? kSlotX : name == 'y' ? kSlotY : kSlotZ;
     if (name == 'x') return st.x;
     if (name == 'y') return st.y;
     return st.z;
@@ -99,8 +187,12 @@ double ReadVariable(int16_t position) {
 double LookUpValue(int16_t start, int16_t end) {
     const EngineState &st = engineState;
     for (int16_t i = 0; i < st.valueCount; ++i) {
-        if (st.values[i].start == start && st.values[i].end == end) return st.values[i].value;
+        if (st.values[i].start == start && st.values[i].end == end) {
+            if (Recording()) evaluationRecord.operandSlot = static_cast<int16_t>(kSlotFirstValue + i);
+            return st.values[i].value;
+        }
     }
+    if (Recording()) evaluationRecord.operandSlot = kSlotZero;
     return 0.0;
 }
 
@@ -119,26 +211,19 @@ double ReadLiteral(int16_t first, int16_t last) {
     // not depend on the host's locale.
     double value = 0.0;
     std::from_chars(st.numberText, st.numberText + length, value, std::chars_format::fixed);
+    if (Recording()) evaluationRecord.operandSlot = ConstantSlot(value);
     return value;
 }
 
 double PerformOperation(char op, double left, double right) {
+    if (Recording()) RecordOperation(op);
     switch (op) {
         case '^':
-            // A negative base with a fractional exponent gives the power of
-            // its magnitude: (-8)^(1/3) is 2.
-            if ((left < 0.0 || std::isnan(left)) && std::fabs(right) < 1.0) {
-                return std::pow(left * left, right / 2.0);
-            }
-            return std::pow(left, right);
+            return Power(left, right);
         case '*':
             return left * right;
         case '/':
-            if (right == 0.0) {
-                SetReturnCode(kDivisionByZero);
-                return left / kZeroDivisor;
-            }
-            return left / right;
+            return Divide(left, right);
         case '+':
             return left + right;
         default:
@@ -152,6 +237,7 @@ void AppendValue(int16_t start, int16_t end, double value) {
         SetReturnCode(kTooManyValues);
         return;
     }
+    if (Recording()) RecordAppend(st.valueCount);
     st.values[st.valueCount] = Value{start, end, value};
     ++st.valueCount;
 }
@@ -164,11 +250,13 @@ bool ReadRightOperand(int16_t r, int16_t e, char currentOperator) {
         while (last < e && st.formula[last + 1] == '$') ++last;
         st.rightEnd = last;
         st.rightValue = LookUpValue(r, last);
+        NoteRightOperand();
         return false;
     }
     if (IsVariable(c)) {
         st.rightEnd = r;
         st.rightValue = ReadVariable(r);
+        NoteRightOperand();
         return false;
     }
     if (IsLiteralCharacter(c)) {
@@ -176,6 +264,7 @@ bool ReadRightOperand(int16_t r, int16_t e, char currentOperator) {
         while (last < e && IsLiteralCharacter(st.formula[last + 1])) ++last;
         st.rightEnd = last;
         st.rightValue = ReadLiteral(r, last);
+        NoteRightOperand();
         return false;
     }
     if ((c == '+' || c == '-') && currentOperator == '^') {
@@ -275,6 +364,72 @@ void EvaluateFormula() {
     EvaluateSegment(0, static_cast<int16_t>(st.length - 1), false);
     if (Stop()) return;
     st.result = st.values[st.valueCount - 1].value;
+}
+
+void EvaluateAndRecord() {
+    EngineState &st = engineState;
+    EvaluationRecord &rec = evaluationRecord;
+    rec.recording = true;
+    rec.replayable = true;
+    rec.fatalCode = 0;
+    rec.resultSlot = kSlotZero;
+    rec.stepCount = 0;
+    rec.constantCount = 0;
+    rec.operationPending = false;
+    rec.slots[kSlotZero] = 0.0;
+    EvaluateFormula();
+    rec.recording = false;
+    if (IsFatal(st.returnCode)) {
+        rec.fatalCode = st.returnCode;
+    } else {
+        rec.resultSlot = static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1);
+    }
+    std::memcpy(rec.eatenText, st.formula, static_cast<size_t>(st.length) + 1);
+    rec.eatenLength = st.length;
+    rec.formulaIsEaten = true;
+}
+
+void ReplayEvaluation() {
+    EngineState &st = engineState;
+    EvaluationRecord &rec = evaluationRecord;
+    if (!rec.formulaIsEaten) {
+        std::memcpy(st.formula, rec.eatenText, static_cast<size_t>(rec.eatenLength) + 1);
+        st.length = rec.eatenLength;
+        rec.formulaIsEaten = true;
+    }
+    if (rec.fatalCode != 0) {
+        st.result = 0.0;
+        SetReturnCode(rec.fatalCode);
+        return;
+    }
+    SetReturnCode(kSuccess);
+    double *slot = rec.slots;
+    slot[kSlotX] = st.x;
+    slot[kSlotY] = st.y;
+    slot[kSlotZ] = st.z;
+    const Step *step = rec.steps;
+    const Step *const end = step + rec.stepCount;
+    for (; step != end; ++step) {
+        const double left = slot[step->left];
+        const double right = slot[step->right];
+        double &target = slot[step->target];
+        switch (step->kind) {
+            case kStepAdd: target = left + right; break;
+            case kStepSubtract: target = left - right; break;
+            case kStepMultiply: target = left * right; break;
+            case kStepDivide: target = Divide(left, right); break;
+            case kStepPower: target = Power(left, right); break;
+            case kStepPowerOfNegated: target = Power(left, -right); break;
+            case kStepCopy: target = left; break;
+            case kStepFunction: target = FunctionValue(step->function, left); break;
+        }
+    }
+    st.result = slot[rec.resultSlot];
+}
+
+void ForgetEvaluationRecord() {
+    evaluationRecord.replayable = false;
+    evaluationRecord.typedText[0] = '\0';
 }
 
 }  // namespace ostrel::engine

@@ -77,6 +77,8 @@ double Reciprocal(double f) {
     return 1.0 / f;
 }
 
+}  // namespace
+
 double FunctionValue(int16_t code, double v) {
     const double pi = engineState.pi;
     switch (code) {
@@ -138,6 +140,29 @@ double FunctionValue(int16_t code, double v) {
     }
 }
 
+namespace {
+
+// The record's step for ApplyFunction on the value in slot target. When the
+// value was an operand standing alone (sin(x)), the copy and the function
+// become one step that reads the operand directly.
+void RecordFunction(int16_t code, int16_t target) {
+    EvaluationRecord &rec = evaluationRecord;
+    if (!rec.replayable) return;
+    if (rec.stepCount > 0) {
+        Step &previous = rec.steps[rec.stepCount - 1];
+        if (previous.kind == kStepCopy && previous.target == target) {
+            previous.kind = kStepFunction;
+            previous.function = static_cast<int8_t>(code);
+            return;
+        }
+    }
+    if (rec.stepCount == kStepMax) {
+        rec.replayable = false;
+        return;
+    }
+    rec.steps[rec.stepCount++] = Step{kStepFunction, static_cast<int8_t>(code), target, target, 0};
+}
+
 }  // namespace
 
 void MatchFunctionName(int16_t p) {
@@ -169,6 +194,9 @@ void ApplyFunction(int16_t p) {
     }
     Value &last = st.values[st.valueCount - 1];
     last.value = FunctionValue(code, last.value);
+    if (evaluationRecord.recording) {
+        RecordFunction(code, static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1));
+    }
 
     const int length = NameLength(code);
     last.start = static_cast<int16_t>(last.start - length);

@@ -105,8 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, EntryTest, ::testing::ValuesIn(kEntryRows), [](co
 
 // ---- The compile cache ------------------------------------------------------
 
-// Compiling pairs every "(" of workText; a call that took its tables from
-// the cache leaves them unpaired.
+// Compiling pairs every "(" of workText. Before a call workText is filled
+// with "(": a call that took its tables from the cache leaves them there
+// (or, when it normalised the text, leaves the text's own "(" unpaired).
+void ForgetWhetherCompiled() {
+    std::memset(engine::engineState.workText, '(', sizeof engine::engineState.workText);
+}
+
 bool LastCallCompiled() {
     const engine::EngineState &st = engine::engineState;
     return std::memchr(st.workText, '(', static_cast<size_t>(st.length)) == nullptr;
@@ -116,6 +121,7 @@ TEST_F(EngineTest, RepeatedFormulaCompilesOnceAndAgreesWithFreshCompilation) {
     const char *formula = "sin(x)*(y+z)";
     for (double x : {0.5, 1.0, -2.0}) {
         double cached = 0;
+        ForgetWhetherCompiled();
         ASSERT_EQ(Num_Form_Calc(formula, x, 2, 3, &cached), 0);
         EXPECT_EQ(LastCallCompiled(), x == 0.5) << "x = " << x;
         double xyzr[4] = {x, 2, 3, 0};
@@ -129,8 +135,10 @@ TEST_F(EngineTest, RepeatedFormulaCompilesOnceAndAgreesWithFreshCompilation) {
 
 TEST_F(EngineTest, CacheComparesNormalisedText) {
     double value = 0;
+    ForgetWhetherCompiled();
     ASSERT_EQ(Num_Form_Calc("sin(x)+(y)", 1, 2, 3, &value), 0);
     ASSERT_TRUE(LastCallCompiled());
+    ForgetWhetherCompiled();
     ASSERT_EQ(Num_Form_Calc(Cp932("SIN( X )\u3000+ ( Y )").c_str(), 1, 2, 3, &value), 0);
     EXPECT_FALSE(LastCallCompiled());
     EXPECT_DOUBLE_EQ(value, std::sin(1.0) + 2);

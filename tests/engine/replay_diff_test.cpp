@@ -1,0 +1,343 @@
+// The cached evaluation replays the record its compile made; these tests
+// hold it to the textual evaluation (CheckFormula: normalise, compile,
+// evaluate on the text) at many points. For every formula and point both
+// must give the same code, the same value to the bit (NaN included), and
+// Num_Form_Calc must deliver the value exactly when the code is 0. The
+// formulas come from a table of named structures and from a seeded
+// generator that mixes every operator, sign, function name and guard, runs
+// of "$" that name no value, stray characters, juxtapositions, literals that
+// overflow or vanish, and errors of the text.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+
+namespace ostrel::test {
+namespace {
+
+using engine::engineState;
+
+uint64_t Bits(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+struct Point {
+    double x, y, z;
+};
+
+// Points where guards fire and where they do not, signed zeros, values at
+// the clamps of exp, huge and tiny magnitudes, infinities and NaN.
+const std::vector<Point> kPoints = {
+    {1.0, 2.0, 3.0},     {0.0, 2.0, 3.0},      {-0.0, -0.0, 0.0},  {0.5, -0.5, 0.25},
+    {-1.0, 1.0, -2.0},   {-2.5, 7.0, 0.1},     {2.0, 0.0, -1.0},   {-8.0, 1.0 / 3.0, 3.0},
+    {709.5, -709.5, 1.5}, {-800.0, 800.0, 0.0}, {1e300, -1e300, 1e-300}, {1e-300, 5e-324, -1e-308},
+    {kInf, 1.0, -kInf},  {-kInf, kInf, 0.0},   {kNaN, 2.0, 3.0},   {3.0, kNaN, -kNaN},
+    {1.0000001, 0.9999999, -1.0000001}, {3.14159, 1.570795, -3.14159},
+};
+
+// What one path gave at one point.
+struct Outcome {
+    int code;
+    double result;     // engineState.result afterwards
+    bool delivered;    // the caller's variable was written
+    double delivered_value;
+    std::string text;  // what formula holds afterwards
+};
+
+constexpr double kSentinel = -98765.4321;
+
+// Each path starts from the same result, so that a code that stops before
+// the evaluation leaves the same value behind on both.
+Outcome Cached(const std::string &formula, const Point &p) {
+    Outcome out{};
+    double value = kSentinel;
+    engineState.result = kSentinel;
+    out.code = Num_Form_Calc(formula.c_str(), p.x, p.y, p.z, &value);
+    out.result = engineState.result;
+    out.delivered = Bits(value) != Bits(kSentinel);
+    out.delivered_value = value;
+    out.text = engineState.formula;
+    return out;
+}
+
+Outcome Textual(const std::string &formula, const Point &p) {
+    Outcome out{};
+    engineState.result = kSentinel;
+    out.code = engine::CheckFormula(formula.c_str(), p.x, p.y, p.z);
+    out.result = engineState.result;
+    out.delivered = out.code == 0;
+    out.delivered_value = out.result;
+    out.text = engineState.formula;
+    return out;
+}
+
+std::string Describe(const std::string &formula, const Point &p) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "formula \"" << formula << "\" at x=" << p.x << " y=" << p.y << " z=" << p.z;
+    return s.str();
+}
+
+// Compares the cached path with the textual one; returns false on the first
+// difference, after reporting it.
+bool SamePaths(const std::string &formula, const Point &p) {
+    const Outcome cached = Cached(formula, p);
+    const std::string where = Describe(formula, p);
+    // Every compiled formula has a record to replay; none falls back to the text.
+    if (engineState.previousFormula[0] != '\0' && !engine::evaluationRecord.replayable) {
+        ADD_FAILURE() << where << ": no record";
+        return false;
+    }
+    const Outcome textual = Textual(formula, p);
+    if (cached.code != textual.code) {
+        ADD_FAILURE() << where << ": code " << cached.code << " cached, " << textual.code << " textual";
+        return false;
+    }
+    if (Bits(cached.result) != Bits(textual.result)) {
+        ADD_FAILURE() << where << ": value " << cached.result << " cached, " << textual.result
+                      << " textual";
+        return false;
+    }
+    if (cached.delivered != textual.delivered ||
+        (cached.delivered && Bits(cached.delivered_value) != Bits(textual.result))) {
+        ADD_FAILURE() << where << ": delivered " << cached.delivered << " with code " << cached.code;
+        return false;
+    }
+    if (cached.text != textual.text) {
+        ADD_FAILURE() << where << ": formula left as \"" << cached.text << "\" cached, \""
+                      << textual.text << "\" textual";
+        return false;
+    }
+    return true;
+}
+
+// Every point, first as typed, then typed differently (blanks, capitals),
+// which reaches the record through the normalised comparison.
+void ExpectSamePathsEverywhere(const std::string &formula) {
+    std::string retyped;
+    for (char c : formula) {
+        retyped += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (c == '+') retyped += ' ';
+    }
+    for (const std::string &text : {formula, retyped, formula}) {
+        for (const Point &p : kPoints) {
+            if (!SamePaths(text, p)) return;
+        }
+    }
+}
+
+// ---- Named structures ------------------------------------------------------
+
+struct StructureRow {
+    const char *name;
+    std::string formula;
+};
+
+std::string Repeat(const std::string &piece, int times, const std::string &separator) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += (i > 0 ? separator : "") + piece;
+    return out;
+}
+
+const StructureRow kStructures[] = {
+    {"Cubic", "x^3-3*x+1"},
+    {"DesignExample", "y-sin(x+1)-x/2"},
+    {"PowerIsLeftAssociative", "x^y^z"},
+    {"LeadingSignAfterPowers", "-x^2*y"},
+    {"SignedExponents", "2^-x+y^+z-x^-1"},
+    {"NegativeBaseFractionalExponent", "(x-10)^(1/3)+(-x)^z"},
+    {"DivisionByZeroFallback", "x/(y-y)+1/x"},
+    {"TwoWarningsLastWins", "sqrt(x)+log(y)+asin(z)"},
+    {"GuardsOfEveryInverse", "acos(x)+asec(y)+acosec(z)+atanh(x)+acosh(y)+acoth(z)+asech(x)+acosech(y)"},
+    {"ExpClamps", "exp(x)+cosh(y)+sinh(z)+coth(x)+sech(y)+cosech(z)"},
+    {"ReciprocalGuards", "cot(x)+sec(y)+cosec(z)+cot(x-x)"},
+    {"IntTruncation", "int(x)+int(y*1e10)+int(z)"},
+    {"AcotWithSixDigitPi", "acot(x)-atan(y)"},
+    {"FunctionOfLonePair", "sin((x))+abs((((y))))"},
+    {"NestedFunctions", "exp(sin(cos(tan(x))))*log(abs(sqrt(y)+1))"},
+    {"SiblingPairsOfDifferentLevels", "sin((x))+(y)*((z+1)*(x-2))"},
+    {"JuxtaposedLiteral", "2x"},
+    {"JuxtaposedPairsNameNoValue", "(x)(y)"},
+    {"LetterBeforeFunction", "xsin(1)+y"},
+    {"PiGrowsTheText", "\x83\xCE*x+2\x83\xCE"},
+    {"LiteralOddities", "1.2.3*x+.5-5.*y"},
+    {"HugeLiterals", "1000000000000000000000000000000000000000000^9*x"},
+    {"InfinityMinusInfinity", "x-x+y*0"},
+    {"LongestLiteralAccepted", std::string(43, '1') + "*x"},
+    {"LiteralTooLong", "x+" + std::string(44, '1')},
+    {"RndIsFatal", "x+rnd(x)"},
+    {"FixIsFatalInsidePair", "(fix(y)+1)"},
+    {"SignAfterTimesIsFatal", "x*-y"},
+    {"OperatorFirstIsFatal", "*x+1"},
+    {"SignLastIsFatal", "x^-"},
+    {"TwoSignsAfterPower", "2^--x"},
+    {"StrayWordsAreFatal", "t*x+r"},
+    {"CintIsFatal", "cint(x)"},
+    {"StrayCommaIgnored", "x,y"},
+    {"ExactlyThreeHundredValues", Repeat("x", 301, "+")},
+    {"TooManyValues", Repeat("x", 302, "+")},
+    {"ManyPairs", Repeat("(x+y)", 100, "*")},
+};
+
+void PrintTo(const StructureRow &row, std::ostream *os) { *os << row.name; }
+
+class StructureTest : public EngineTableTest<StructureRow> {};
+
+TEST_P(StructureTest, CachedEqualsTextualAtEveryPoint) { ExpectSamePathsEverywhere(GetParam().formula); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StructureTest, ::testing::ValuesIn(kStructures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Generated formulas ----------------------------------------------------
+
+const char *const kFunctions[] = {
+    "abs",  "exp",   "log",   "sqr",   "int",   "tan",    "cos",    "sin",   "cot",
+    "sec",  "sqrt",  "atan",  "acos",  "asin",  "acot",   "asec",   "cosec", "acosec",
+    "tanh", "cosh",  "sinh",  "coth",  "sech",  "atanh",  "acosh",  "asinh", "acoth",
+    "asech", "cosech", "acosech",
+};
+// Names that pass normalisation but end the evaluation with 100 or 106.
+const char *const kFatalNames[] = {"rnd", "fix", "sgn", "cint"};
+const char *const kLiterals[] = {
+    "0",  "1",   "2",    "3",   "0.5", ".5",  "5.", "10",  "1.5", "100", "0.001", "709",
+    "710", "1000", "1.2.3", "7", "1000000000000000000000", "0.000000000000000000001",
+};
+const char *const kOperators[] = {"^", "*", "/", "+", "-"};
+const char *const kStrays[] = {"t", "r", "s", "=", ",", " ", "X", "\x83\xCE", "\x81\x40"};
+
+class Generator {
+  public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+
+    std::string Formula() { return Expression(0); }
+
+  private:
+    std::mt19937 random_;
+
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    std::string Operand(int depth) {
+        const int kind = Pick(depth < 4 ? 10 : 5);
+        switch (kind) {
+            case 0:
+            case 1: return std::string(1, "xyz"[Pick(3)]);
+            case 2: return "x";
+            case 3:
+            case 4: return kLiterals[Pick(std::size(kLiterals))];
+            case 5:
+            case 6: return "(" + Expression(depth + 1) + ")";
+            default: {
+                const char *name = Chance(2) ? kFatalNames[Pick(std::size(kFatalNames))]
+                                             : kFunctions[Pick(std::size(kFunctions))];
+                return std::string(name) + "(" + Expression(depth + 1) + ")";
+            }
+        }
+    }
+
+    std::string Expression(int depth) {
+        std::string out;
+        if (Chance(15)) out += Chance(50) ? "-" : "+";
+        out += Operand(depth);
+        const int terms = Pick(depth < 2 ? 5 : 3);
+        for (int i = 0; i < terms; ++i) {
+            const std::string op = kOperators[Pick(std::size(kOperators))];
+            out += op;
+            if (op == "^" && Chance(25)) out += Chance(50) ? "-" : "+";
+            if (Chance(1)) out += kOperators[Pick(std::size(kOperators))];  // an operator too many
+            out += Operand(depth);
+            if (Chance(3)) out += Operand(depth);  // juxtaposed: 2x, (x)(y)
+            if (Chance(1)) out += kStrays[Pick(std::size(kStrays))];
+        }
+        if (Chance(1)) out += kOperators[Pick(std::size(kOperators))];  // a dangling operator
+        return out;
+    }
+};
+
+TEST_F(EngineTest, GeneratedFormulasAgreeOnBothPaths) {
+    Generator generator(20261216);
+    int checked = 0;
+    int evaluated = 0;  // formulas with a value at the first point
+    for (int i = 0; i < 4000 && !HasFailure(); ++i) {
+        const std::string formula = generator.Formula();
+        if (formula.size() > 990) continue;
+        ExpectSamePathsEverywhere(formula);
+        ++checked;
+        if (engine::CheckFormula(formula.c_str(), 1, 2, 3) < 100) ++evaluated;
+    }
+    // The generator is meant to exercise values, not only errors of the text.
+    EXPECT_GT(checked, 3500);
+    EXPECT_GT(evaluated, checked / 2);
+}
+
+// ---- The record and the other entries ---------------------------------------
+
+// The uncached entries compile other formulas into the same tables and
+// forget the cache; CheckFormula replaces the tables without forgetting.
+// Neither may make the cached entry answer with another formula's record.
+TEST_F(EngineTest, RecordFollowsTheFormulaAcrossOtherEntries) {
+    const Point p{0.75, 2.0, 3.0};
+    const std::string a = "x^3-3*x+1";
+    ASSERT_TRUE(SamePaths(a, p));
+    double xyzr[4] = {0.25, 1.0, 1.0, 0.0};
+    EXPECT_EQ(Num_Form_Calc1("sin(x)*(y+z)", xyzr), 0);
+    ASSERT_TRUE(SamePaths(a, p));
+    EXPECT_EQ(engine::CheckFormula("((y))-z", 1, 2, 3), 0);
+    double value = 0.0;
+    EXPECT_EQ(Num_Form_Calc(a.c_str(), p.x, p.y, p.z, &value), 0);
+    EXPECT_EQ(value, 0.75 * 0.75 * 0.75 - 3 * 0.75 + 1);
+    EXPECT_STREQ(engineState.previousFormula, "x^3-3*x+1");
+    EXPECT_STREQ(engineState.formula, "$$$$$$$$$");
+}
+
+// The same caller's buffer edited between calls is a new formula.
+TEST_F(EngineTest, EditedBufferIsCompiledAgain) {
+    char buffer[] = "x+1";
+    double value = 0.0;
+    EXPECT_EQ(Num_Form_Calc(buffer, 2, 0, 0, &value), 0);
+    EXPECT_EQ(value, 3.0);
+    buffer[1] = '*';
+    EXPECT_EQ(Num_Form_Calc(buffer, 2, 0, 0, &value), 0);
+    EXPECT_EQ(value, 2.0);
+    buffer[2] = '\0';
+    EXPECT_EQ(Num_Form_Calc(buffer, 2, 0, 0, &value), 106);
+}
+
+// A replayed warning is shown by the entries that show warnings, and the
+// value stays with the engine.
+TEST_F(EngineTest, ReplayedWarningIsShownAndNotDelivered) {
+    double value = kSentinel;
+    EXPECT_EQ(Num_Form_CalcA("1/x", 1, 0, 0, &value), 0);
+    EXPECT_EQ(value, 1.0);
+    for (int call = 0; call < 2; ++call) {
+        recordedBoxes.clear();
+        value = kSentinel;
+        EXPECT_EQ(Num_Form_CalcA("1/x", 0, 0, 0, &value), 26);
+        EXPECT_EQ(value, kSentinel);
+        EXPECT_EQ(engineState.result, 1000000.0);
+        ExpectBoxes(WarningBox(26));
+    }
+}
+
+// A fatal code of the text is raised, and shown, at every point.
+TEST_F(EngineTest, ReplayedFatalCodeIsShownEveryTime) {
+    for (double x : {1.0, 2.0, 3.0}) {
+        recordedBoxes.clear();
+        double value = kSentinel;
+        EXPECT_EQ(Num_Form_Calc("x+sgn(x)", x, 0, 0, &value), 100);
+        EXPECT_EQ(value, kSentinel);
+        EXPECT_EQ(engineState.result, 0.0);
+        ExpectBoxes(FatalBox(100));
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
