@@ -54,6 +54,19 @@ TEST_F(AnsweredBoxes, TheLibrarysBoxesComeThroughTheSameSeam) {
     EXPECT_EQ(requests_[0].icon, forms::Icon::Exclamation);
 }
 
+TEST_F(AnsweredBoxes, TheRealLibrarysFatalBoxIsAModalBoxOfTheRuntime) {
+    using Calc = int(const char *, double, double, double, double *);
+    auto *calc = forms::DllFunctionAs<Calc>("Ostrel.dll", "Num_Form_Calc");
+    answer_ = forms::Answer::Ok;
+    double result = 0;
+    EXPECT_EQ(calc("", 0, 0, 0, &result), 109);  // an empty formula
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].caption, QString::fromUtf8("致命的エラー"));
+    EXPECT_TRUE(requests_[0].text.contains(QString::fromUtf8("エラーコード＝"))) << requests_[0].text.toStdString();
+    EXPECT_TRUE(requests_[0].text.contains("109")) << requests_[0].text.toStdString();
+    EXPECT_EQ(requests_[0].icon, forms::Icon::Error);
+}
+
 struct SafeAnswerCase {
     const char *name;
     forms::Buttons buttons;
