@@ -67,6 +67,18 @@ TEST_F(StubFolder, NameWithAFolderIsRunTimeError5) {
                 "実行時エラー 5");
 }
 
+TEST_F(StubFolder, FindReportsTheFailureAndTheProgramGoesOn) {
+    std::string failure;
+    EXPECT_EQ(forms::FindDllFunction("NoSuchLibrary.dll", "Brent", failure), nullptr);
+    EXPECT_NE(failure.find("libNoSuchLibrary.so"), std::string::npos) << failure;
+    failure.clear();
+    EXPECT_EQ(forms::FindDllFunction("stub_no_brent.dll", "Brent", failure), nullptr);
+    EXPECT_NE(failure.find("Brent"), std::string::npos) << failure;
+    failure.clear();
+    EXPECT_NE(forms::FindDllFunction("stub_no_brent.dll", "NotBrent", failure), nullptr);
+    EXPECT_EQ(failure, "");
+}
+
 TEST(ProgramFolder, LoadsTheRealLibraryBesideTheProgram) {
     using Calc = int(const char *, double, double, double, double *);
     auto *calc = forms::DllFunctionAs<Calc>("Ostrel.dll", "Num_Form_Calc");
