@@ -111,10 +111,7 @@ std::unique_ptr<forms::Form> LoadMainForm() {
     ProgramState &state = State();
     state = ProgramState{};
     if (form == nullptr) return nullptr;
-    // Title bar with system menu, sizing border and minimize box; no
-    // maximize box.
-    form->Window()->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetWindowButtons(form->Window());
     state.combo = form->Control("combo1");
     state.edit1 = form->Control("Edit1");
     state.edit2 = form->Control("Edit2");

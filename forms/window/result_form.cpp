@@ -35,13 +35,6 @@ void ApplyFontPixelHeight(QWidget *window) {
     window->setFont(font);
 }
 
-// Title bar with system menu, sizing border and minimize box, no maximize
-// box.
-void SetWindowButtons(QWidget *window) {
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-}
-
 bool LoadResultForm(std::unique_ptr<forms::Form> &resultForm) {
     resultForm = forms::LoadForm(kResultFormFile, {});
     if (resultForm == nullptr) return false;
@@ -93,6 +86,14 @@ std::string RootText(double root) {
 }
 
 }  // namespace
+
+void SetWindowButtons(QWidget *window) {
+    // Changing the flags makes the window anew; its stored geometry stays.
+    const QRect geometry = window->geometry();
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setGeometry(geometry);
+}
 
 void ShowOutcome(forms::Form &mainForm, std::unique_ptr<forms::Form> &resultForm, const std::string &equation,
                  std::int32_t code, std::int32_t count, const double *roots) {

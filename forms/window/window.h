@@ -60,6 +60,10 @@ forms::HandlerTable MainFormHandlers();
 // EDIT2. nullptr when the description cannot be read.
 std::unique_ptr<forms::Form> LoadMainForm();
 
+// Title bar with system menu, sizing border and minimize box; no maximize
+// box.
+void SetWindowButtons(QWidget *window);
+
 // Shows a run's outcome on the result form (loaded when it is not open)
 // and places it at the main form's lower right corner. `count` roots of
 // `roots` are drawn (never more than the list holds).

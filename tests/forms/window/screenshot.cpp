@@ -1,0 +1,53 @@
+// zerkon-window-screenshot FOLDER: runs the windowed solver's real forms and
+// handlers, types x^3-3*x+1, presses "実　行" and saves pictures of the main
+// form and the result form to FOLDER/window-main.png and
+// FOLDER/window-result.png. Run it in an empty current directory (it
+// starts and ends the program, which reads and writes the list file
+// there), offscreen or on a display.
+#include "window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget *window, const std::string &path) {
+    QApplication::processEvents();
+    if (window->grab().save(QString::fromStdString(path), "PNG")) return true;
+    std::fprintf(stderr, "zerkon-window-screenshot: %s cannot be written\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    namespace forms = zerkon::forms;
+    namespace window = zerkon::window;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zerkon-window-screenshot FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    forms::Application application(argc, argv);
+    // A box would wait for a click that never comes.
+    forms::SetMessageBoxSeam([](const forms::MessageBoxRequest &request) {
+        std::fprintf(stderr, "[%s] %s\n", request.caption.toStdString().c_str(), request.text.toStdString().c_str());
+        return request.buttons == forms::Buttons::YesNo ? forms::Answer::No : forms::Answer::Ok;
+    });
+    std::unique_ptr<forms::Form> mainForm = window::LoadMainForm();
+    if (mainForm == nullptr) return 1;
+    mainForm->Show();
+    window::MainFormStart(*mainForm);
+    qobject_cast<QComboBox *>(mainForm->Control("COMBO1"))->setEditText("x^3-3*x+1");
+    qobject_cast<QPushButton *>(mainForm->Control("BUTTON1"))->click();
+    QApplication::processEvents();
+    if (window::State().resultForm == nullptr) return 1;
+    const bool saved = Save(mainForm->Window(), folder + "/window-main.png") &&
+                       Save(window::State().resultForm->Window(), folder + "/window-result.png");
+    window::State().resultForm.reset();
+    return saved ? 0 : 1;
+}
