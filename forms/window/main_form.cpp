@@ -5,7 +5,11 @@
 #include "bound_value.h"
 #include "list_entry.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cerrno>
@@ -91,6 +95,19 @@ BrentFunction *FindBrent(forms::Form &form) {
     return reinterpret_cast<BrentFunction *>(address);
 }
 
+// The form's own menu (the context menu here) gets, after a separator, the
+// command that copies the form's picture to the clipboard.
+void AddCopyCommand(QWidget *window) {
+    auto *separator = new QAction(window);
+    separator->setSeparator(true);
+    auto *copy = new QAction(forms::ToQString(forms::Cp932("コピー(&Y)")), window);
+    QObject::connect(copy, &QAction::triggered, window,
+                     [window] { QGuiApplication::clipboard()->setPixmap(window->grab()); });
+    window->addAction(separator);
+    window->addAction(copy);
+    window->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 constexpr forms::HandlerEntry kHandlers[] = {
     {"FE$MAINFORM_START", MainFormStart}, {"FE$MAINFORM_END", MainFormEnd}, {"FE$BUTTON1_ON", Button1On},
     {"FE$BUTTON2_ON", Button2On},         {"FE$EDIT1_CHANGE", Edit1Change}, {"FE$EDIT2_CHANGE", Edit2Change},
@@ -112,6 +129,7 @@ std::unique_ptr<forms::Form> LoadMainForm() {
     state = ProgramState{};
     if (form == nullptr) return nullptr;
     SetWindowButtons(form->Window());
+    AddCopyCommand(form->Window());
     state.combo = form->Control("combo1");
     state.edit1 = form->Control("Edit1");
     state.edit2 = form->Control("Edit2");

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -168,6 +169,19 @@ TEST_F(WindowProgram, MainFormIsAsDescribed) {
     ASSERT_EQ(menuBar->actions().size(), 1);
     EXPECT_EQ(menuBar->actions().front()->text(), Utf8("ヘルプ(&H)"));
     EXPECT_EQ(menuBar->actions().front()->menu(), nullptr) << "a command, not a drop-down menu";
+}
+
+TEST_F(WindowProgram, CopyCommandPutsTheFormsPictureOnTheClipboard) {
+    Start();
+    QApplication::clipboard()->clear();
+    const QList<QAction *> actions = form_->Window()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isSeparator());
+    EXPECT_EQ(actions[1]->text(), Utf8("コピー(&Y)"));
+    actions[1]->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), form_->Window()->size());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(WindowProgram, TabOrderFollowsTheDescription) {
