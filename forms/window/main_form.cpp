@@ -38,7 +38,8 @@ enum class ListFile { Missing, Readable, Unreadable };
 // it counts as a file that cannot be read.
 ListFile LookForListFile(const std::string &name) {
     struct stat info {};
-    if (stat(name.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? ListFile::Missing : ListFile::Unreadable;
+    if (stat(name.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ListFile::Missing : ListFile::Unreadable;
     if (S_ISDIR(info.st_mode)) return ListFile::Missing;
     return S_ISREG(info.st_mode) ? ListFile::Readable : ListFile::Unreadable;
 }
