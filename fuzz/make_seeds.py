@@ -133,6 +133,22 @@ def list_file():
         write("fuzz-listfile", name, data)
 
 
+def console_input():
+    # First byte: bit i set reads line i as an equation, else as an entry.
+    long_utf8 = "\u03c0".encode() * 600
+    cases = {
+        "menu_dialogue": bytes([0b00000010]) + b"1\nx^3-3*x+1\n2\n-10\n3\n10\n4\n",
+        "long_entry": bytes([0]) + b"1" * 80 + b"\n2\n",
+        "long_equation_cut_in_character": bytes([0xFF]) + long_utf8 + b"\nx\n",
+        "no_last_newline": bytes([0b01]) + b"sin(x)\n3",
+        "not_cp932": bytes([0xFF]) + "\U0001F600x".encode() + b"\n",
+        "invalid_utf8": bytes([0xFF]) + b"\xff\xfe\x83\n",
+        "choices": bytes([0]) + b"65537\n-1e30\nnan\n 4abc\n",
+    }
+    for name, data in cases.items():
+        write("fuzz-console", name, data)
+
+
 def bound_value():
     cases = {"minus_ten": b"-10", "ten": b"10", "hex": b"&H10", "octal": b"&o17", "exponent": b"1.5e3",
              "d_exponent": b"1D2", "trailing_letters": b" 12abc", "bare_exponent": b"1e",
@@ -149,4 +165,5 @@ if __name__ == "__main__":
     number_pattern()
     list_file()
     bound_value()
+    console_input()
     sys.exit(0)
