@@ -162,8 +162,20 @@ enum StepKind : uint8_t {
     kStepFunction,        // target = function (code) of source
 };
 
+// Where a step's operands are read. Most steps use the value of the step
+// just before; the replay keeps that value in a register instead of passing
+// it through its slot.
+enum StepForm : uint8_t {
+    kFromSlots,
+    kLeftFromLast,
+    kRightFromLast,
+};
+constexpr int kStepFormCount = 3;
+
 struct Step {
     StepKind kind;
+    StepForm form;
+    uint8_t opcode;  // kind and form in one, what the replay dispatches on
     int8_t function;  // function code of kStepFunction
     int16_t target;
     int16_t left;  // the source of kStepCopy and kStepFunction
@@ -187,6 +199,7 @@ struct EvaluationRecord {
 
     int16_t fatalCode;  // the text's fatal code, or 0
     int16_t resultSlot;
+    bool resultIsLast;  // the result is the last step's value
     int16_t stepCount;
     int16_t constantCount;
     Step steps[kStepMax];
@@ -204,7 +217,7 @@ struct EvaluationRecord {
 extern EvaluationRecord evaluationRecord;
 
 // The one place that sets a code.
-void SetReturnCode(int16_t code);
+inline void SetReturnCode(int16_t code) { engineState.returnCode = code; }
 inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
 inline bool IsWarning(int16_t code) { return code >= 1 && code < kFirstFatal; }
 
@@ -232,9 +245,10 @@ void EvaluateFormula();
 // formula (replayable), unless a table of the record overflowed.
 void EvaluateAndRecord();
 
-// The result and code of EvaluateFormula at x, y, z, from evaluationRecord
-// (which must be replayable); leaves formula as the evaluation would.
-void ReplayEvaluation();
+// The result and code of EvaluateFormula at x, y, z (which it stores in
+// EngineState), from evaluationRecord, which must be replayable; leaves
+// formula as the evaluation would. Returns result.
+double ReplayEvaluation(double x, double y, double z);
 
 // Empties the record and the typed text it answers to.
 void ForgetEvaluationRecord();
@@ -295,18 +309,7 @@ void MatchHyperbolicName(int16_t p);
 // Applies functionCode to the most recent value and eats the name before p.
 void ApplyFunction(int16_t p);
 
-// The value of function code (one of 1..33 but 4, 7, 8) at v, with its
-// guard; a guard that fires raises its warning.
-double FunctionValue(int16_t code, double v);
-
-// Guards, each acting on v.
-double ClampExpArgument(double v);  // 27 above 709, 28 below -708
-double ClampToUnit(double v);       // into -1..1
-double UnitBySign(double v);        // -1 below 0, else 1
-
-// int(): v truncated toward zero to a 32-bit integer. A NaN or a value
-// outside the 32-bit range gives -2147483648, what the processor's
-// truncating conversion gives there.
-double TruncateToInt32(double v);
+// The functions' values and guards (FunctionValue, ClampExpArgument,
+// ClampToUnit, UnitBySign, TruncateToInt32) are in function_values.h.
 
 }  // namespace ostrel::engine

@@ -80,7 +80,7 @@ void RememberTypedText(const char *text) {
 // no record could be made) computed on the text.
 void EvaluateCompiledFormula(const char *text) {
     if (evaluationRecord.replayable) {
-        ReplayEvaluation();
+        ReplayEvaluation(engineState.x, engineState.y, engineState.z);
         RememberTypedText(text);
     } else {
         EvaluateFormula();
@@ -133,12 +133,16 @@ void ForgetCompiledFormula() {
 // makes the record.
 void CalculateFormula(const char *text, double x, double y, double z, double *result) {
     EngineState &st = engineState;
-    SetVariables(x, y, z);
     if (IsRecordedText(text)) {
-        ReplayEvaluation();
-        DeliverResult(result);
+        const double value = ReplayEvaluation(x, y, z);
+        if (st.returnCode == kSuccess) {
+            if (result != nullptr) *result = value;
+            return;
+        }
+        StageStops();
         return;
     }
+    SetVariables(x, y, z);
     CopyFormula(text);
     if (StageStops()) return;
     if (st.formula[0] == '\0') {

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/function_values.h"
 
 namespace ostrel::engine {
 
@@ -82,7 +83,7 @@ void RecordOperation(char op) {
     EvaluationRecord &rec = evaluationRecord;
     // Only the exponent of "^" can carry a sign.
     if (rec.rightNegated && op != '^') rec.replayable = false;
-    rec.pending = Step{StepOf(op, rec.rightNegated), 0, 0, rec.leftSlot, rec.rightSlot};
+    rec.pending = Step{StepOf(op, rec.rightNegated), kFromSlots, 0, 0, 0, rec.leftSlot, rec.rightSlot};
     rec.operationPending = true;
 }
 
@@ -90,7 +91,7 @@ void RecordOperation(char op) {
 // operand that stands alone.
 void RecordAppend(int16_t index) {
     EvaluationRecord &rec = evaluationRecord;
-    Step step = rec.operationPending ? rec.pending : Step{kStepCopy, 0, 0, rec.rightSlot, 0};
+    Step step = rec.operationPending ? rec.pending : Step{kStepCopy, kFromSlots, 0, 0, 0, rec.rightSlot, 0};
     rec.operationPending = false;
     step.target = static_cast<int16_t>(kSlotFirstValue + index);
     if (rec.stepCount == kStepMax) {
@@ -170,6 +171,49 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
         evaluationRecord.rightNegated = true;
     }
     return true;
+}
+
+constexpr uint8_t Opcode(StepKind kind, StepForm form) {
+    return static_cast<uint8_t>(kind * kStepFormCount + form);
+}
+
+// Marks the operands that the step just before computes, once the record is
+// complete (a function applied to a value can still change a step).
+void ChooseStepForms() {
+    EvaluationRecord &rec = evaluationRecord;
+    for (int16_t i = 0; i < rec.stepCount; ++i) {
+        Step &step = rec.steps[i];
+        const bool oneOperand = step.kind == kStepCopy || step.kind == kStepFunction;
+        if (i > 0 && step.left == rec.steps[i - 1].target) {
+            step.form = kLeftFromLast;
+        } else if (i > 0 && !oneOperand && step.right == rec.steps[i - 1].target) {
+            step.form = kRightFromLast;
+        }
+        step.opcode = Opcode(step.kind, step.form);
+    }
+    rec.resultIsLast = rec.stepCount > 0 && rec.steps[rec.stepCount - 1].target == rec.resultSlot;
+}
+
+template <StepKind kind>
+[[gnu::always_inline]] inline double Compute(double left, double right, int8_t function) {
+    if constexpr (kind == kStepAdd) return left + right;
+    if constexpr (kind == kStepSubtract) return left - right;
+    if constexpr (kind == kStepMultiply) return left * right;
+    if constexpr (kind == kStepDivide) return Divide(left, right);
+    if constexpr (kind == kStepPower) return Power(left, right);
+    if constexpr (kind == kStepPowerOfNegated) return Power(left, -right);
+    if constexpr (kind == kStepCopy) return left;
+    if constexpr (kind == kStepFunction) return FunctionValue(function, left);
+}
+
+// One step of each kind and form; last is the value of the step before.
+template <StepKind kind>
+[[gnu::always_inline]] inline double RunStep(const Step &step, StepForm form, const double *slot, double last) {
+    switch (form) {
+        case kLeftFromLast: return Compute<kind>(last, slot[step.right], step.function);
+        case kRightFromLast: return Compute<kind>(slot[step.left], last, step.function);
+        default: return Compute<kind>(slot[step.left], slot[step.right], step.function);
+    }
 }
 
 }  // namespace
@@ -384,14 +428,18 @@ void EvaluateAndRecord() {
     } else {
         rec.resultSlot = static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1);
     }
+    ChooseStepForms();
     std::memcpy(rec.eatenText, st.formula, static_cast<size_t>(st.length) + 1);
     rec.eatenLength = st.length;
     rec.formulaIsEaten = true;
 }
 
-void ReplayEvaluation() {
+double ReplayEvaluation(double x, double y, double z) {
     EngineState &st = engineState;
     EvaluationRecord &rec = evaluationRecord;
+    st.x = x;
+    st.y = y;
+    st.z = z;
     if (!rec.formulaIsEaten) {
         std::memcpy(st.formula, rec.eatenText, static_cast<size_t>(rec.eatenLength) + 1);
         st.length = rec.eatenLength;
@@ -400,31 +448,40 @@ void ReplayEvaluation() {
     if (rec.fatalCode != 0) {
         st.result = 0.0;
         SetReturnCode(rec.fatalCode);
-        return;
+        return 0.0;
     }
     SetReturnCode(kSuccess);
     double *slot = rec.slots;
-    slot[kSlotX] = st.x;
-    slot[kSlotY] = st.y;
-    slot[kSlotZ] = st.z;
+    slot[kSlotX] = x;
+    slot[kSlotY] = y;
+    slot[kSlotZ] = z;
+    double last = 0.0;
     const Step *step = rec.steps;
     const Step *const end = step + rec.stepCount;
+    // Each kind and form is a case of its own, so that the value of the step
+    // before stays in a register and no operand is chosen by a data move.
     for (; step != end; ++step) {
-        const double left = slot[step->left];
-        const double right = slot[step->right];
-        double &target = slot[step->target];
-        switch (step->kind) {
-            case kStepAdd: target = left + right; break;
-            case kStepSubtract: target = left - right; break;
-            case kStepMultiply: target = left * right; break;
-            case kStepDivide: target = Divide(left, right); break;
-            case kStepPower: target = Power(left, right); break;
-            case kStepPowerOfNegated: target = Power(left, -right); break;
-            case kStepCopy: target = left; break;
-            case kStepFunction: target = FunctionValue(step->function, left); break;
+        switch (step->opcode) {
+#define ZERKON_STEP_CASES(kind)                                                                   \
+    case Opcode(kind, kFromSlots): last = RunStep<kind>(*step, kFromSlots, slot, last); break;       \
+    case Opcode(kind, kLeftFromLast): last = RunStep<kind>(*step, kLeftFromLast, slot, last); break; \
+    case Opcode(kind, kRightFromLast): last = RunStep<kind>(*step, kRightFromLast, slot, last); break;
+            ZERKON_STEP_CASES(kStepAdd)
+            ZERKON_STEP_CASES(kStepSubtract)
+            ZERKON_STEP_CASES(kStepMultiply)
+            ZERKON_STEP_CASES(kStepDivide)
+            ZERKON_STEP_CASES(kStepPower)
+            ZERKON_STEP_CASES(kStepPowerOfNegated)
+            ZERKON_STEP_CASES(kStepCopy)
+            ZERKON_STEP_CASES(kStepFunction)
+#undef ZERKON_STEP_CASES
+            default: __builtin_unreachable();
         }
+        slot[step->target] = last;
     }
-    st.result = slot[rec.resultSlot];
+    const double result = rec.resultIsLast ? last : slot[rec.resultSlot];
+    st.result = result;
+    return result;
 }
 
 void ForgetEvaluationRecord() {

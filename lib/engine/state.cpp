@@ -47,6 +47,4 @@ EngineState engineState = {
     .exponentSign = 0,
 };
 
-void SetReturnCode(int16_t code) { engineState.returnCode = code; }
-
 }  // namespace ostrel::engine
