@@ -1,9 +1,9 @@
 // The cached evaluation replays the record its compile made; these tests
 // hold it to the textual evaluation (CheckFormula: normalise, compile,
 // evaluate on the text) at many points. For every formula and point both
-// must give the same code, the same value to the bit (NaN included), and
-// Num_Form_Calc must deliver the value exactly when the code is 0. The
-// formulas come from a table of named structures and from a seeded
+// must give the same code and the same value to the bit (any NaN equals any
+// NaN), and Num_Form_Calc must deliver the value exactly when the code is 0.
+// The formulas come from a table of named structures and from a seeded
 // generator that mixes every operator, sign, function name and guard, runs
 // of "$" that name no value, stray characters, juxtapositions, literals that
 // overflow or vanish, and errors of the text.
@@ -26,6 +26,11 @@ uint64_t Bits(double v) {
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
 }
+
+// The same double to the bit; any NaN equals any NaN. Which operand's NaN
+// an operation passes on (and so its sign) is the compiler's choice in
+// either path, and no result that is a number depends on it.
+bool SameValue(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -101,13 +106,13 @@ bool SamePaths(const std::string &formula, const Point &p) {
         ADD_FAILURE() << where << ": code " << cached.code << " cached, " << textual.code << " textual";
         return false;
     }
-    if (Bits(cached.result) != Bits(textual.result)) {
+    if (!SameValue(cached.result, textual.result)) {
         ADD_FAILURE() << where << ": value " << cached.result << " cached, " << textual.result
                       << " textual";
         return false;
     }
     if (cached.delivered != textual.delivered ||
-        (cached.delivered && Bits(cached.delivered_value) != Bits(textual.result))) {
+        (cached.delivered && !SameValue(cached.delivered_value, textual.result))) {
         ADD_FAILURE() << where << ": delivered " << cached.delivered << " with code " << cached.code;
         return false;
     }
