@@ -202,7 +202,7 @@ struct EvaluationRecord {
     bool resultIsLast;  // the result is the last step's value
     int16_t stepCount;
     int16_t constantCount;
-    Step steps[kStepMax];
+    Step steps[kStepMax + 1];  // and the step that ends the replay
     double slots[kSlotCount];
 
     // Where the operands of the operation being read come from.

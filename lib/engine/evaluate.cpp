@@ -173,8 +173,19 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
     return true;
 }
 
+// What the replay dispatches on: 0 ends the record; then every kind of
+// operation in each form; then every function code read from a slot or from
+// the step before, so that a function step needs one dispatch only.
+constexpr uint8_t kOpcodeStop = 0;
+constexpr uint8_t kFirstFunctionOpcode = 1 + kStepFunction * kStepFormCount;
+constexpr int kOpcodeCount = kFirstFunctionOpcode + 2 * 33;
+
 constexpr uint8_t Opcode(StepKind kind, StepForm form) {
-    return static_cast<uint8_t>(kind * kStepFormCount + form);
+    return static_cast<uint8_t>(1 + kind * kStepFormCount + form);
+}
+
+constexpr uint8_t FunctionOpcode(int code, StepForm form) {
+    return static_cast<uint8_t>(kFirstFunctionOpcode + (code - 1) * 2 + (form == kLeftFromLast ? 1 : 0));
 }
 
 // Marks the operands that the step just before computes, once the record is
@@ -189,8 +200,10 @@ void ChooseStepForms() {
         } else if (i > 0 && !oneOperand && step.right == rec.steps[i - 1].target) {
             step.form = kRightFromLast;
         }
-        step.opcode = Opcode(step.kind, step.form);
+        step.opcode = step.kind == kStepFunction ? FunctionOpcode(step.function, step.form)
+                                                 : Opcode(step.kind, step.form);
     }
+    rec.steps[rec.stepCount].opcode = kOpcodeStop;
     rec.resultIsLast = rec.stepCount > 0 && rec.steps[rec.stepCount - 1].target == rec.resultSlot;
 }
 
@@ -457,28 +470,62 @@ double ReplayEvaluation(double x, double y, double z) {
     slot[kSlotZ] = z;
     double last = 0.0;
     const Step *step = rec.steps;
-    const Step *const end = step + rec.stepCount;
-    // Each kind and form is a case of its own, so that the value of the step
-    // before stays in a register and no operand is chosen by a data move.
-    for (; step != end; ++step) {
-        switch (step->opcode) {
-#define ZERKON_STEP_CASES(kind)                                                                   \
-    case Opcode(kind, kFromSlots): last = RunStep<kind>(*step, kFromSlots, slot, last); break;       \
-    case Opcode(kind, kLeftFromLast): last = RunStep<kind>(*step, kLeftFromLast, slot, last); break; \
-    case Opcode(kind, kRightFromLast): last = RunStep<kind>(*step, kRightFromLast, slot, last); break;
-            ZERKON_STEP_CASES(kStepAdd)
-            ZERKON_STEP_CASES(kStepSubtract)
-            ZERKON_STEP_CASES(kStepMultiply)
-            ZERKON_STEP_CASES(kStepDivide)
-            ZERKON_STEP_CASES(kStepPower)
-            ZERKON_STEP_CASES(kStepPowerOfNegated)
-            ZERKON_STEP_CASES(kStepCopy)
-            ZERKON_STEP_CASES(kStepFunction)
-#undef ZERKON_STEP_CASES
-            default: __builtin_unreachable();
-        }
-        slot[step->target] = last;
-    }
+
+    // Threaded dispatch: every handler computes its step, stores the value
+    // in the step's slot and jumps straight to the next step's handler. Each
+    // kind and form is a handler of its own, so that the value of the step
+    // before stays in a register, and each function code too, so that a
+    // function step is one dispatch.
+#define ZERKON_FUNCTION_CODES(X)                                                                 \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) \
+    X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33)
+#define ZERKON_KIND_LABELS(name) &&name##_slots, &&name##_left, &&name##_right,
+#define ZERKON_FUNCTION_LABELS(code) &&function##code##_slots, &&function##code##_left,
+    static const void *const kHandlers[kOpcodeCount] = {
+        &&stop,
+        ZERKON_KIND_LABELS(add) ZERKON_KIND_LABELS(subtract) ZERKON_KIND_LABELS(multiply)
+        ZERKON_KIND_LABELS(divide) ZERKON_KIND_LABELS(power) ZERKON_KIND_LABELS(powerOfNegated)
+        ZERKON_KIND_LABELS(copy)
+        ZERKON_FUNCTION_CODES(ZERKON_FUNCTION_LABELS)
+    };
+#define ZERKON_NEXT()                     \
+    slot[step->target] = last;            \
+    ++step;                               \
+    goto *kHandlers[step->opcode]
+#define ZERKON_KIND_HANDLERS(name, kind)                          \
+    name##_slots:                                                 \
+    last = RunStep<kind>(*step, kFromSlots, slot, last);          \
+    ZERKON_NEXT();                                                \
+    name##_left:                                                  \
+    last = RunStep<kind>(*step, kLeftFromLast, slot, last);       \
+    ZERKON_NEXT();                                                \
+    name##_right:                                                 \
+    last = RunStep<kind>(*step, kRightFromLast, slot, last);      \
+    ZERKON_NEXT();
+#define ZERKON_FUNCTION_HANDLERS(code)                  \
+    function##code##_slots:                             \
+    last = FunctionValue(code, slot[step->left]);       \
+    ZERKON_NEXT();                                      \
+    function##code##_left:                              \
+    last = FunctionValue(code, last);                   \
+    ZERKON_NEXT();
+
+    goto *kHandlers[step->opcode];
+    ZERKON_KIND_HANDLERS(add, kStepAdd)
+    ZERKON_KIND_HANDLERS(subtract, kStepSubtract)
+    ZERKON_KIND_HANDLERS(multiply, kStepMultiply)
+    ZERKON_KIND_HANDLERS(divide, kStepDivide)
+    ZERKON_KIND_HANDLERS(power, kStepPower)
+    ZERKON_KIND_HANDLERS(powerOfNegated, kStepPowerOfNegated)
+    ZERKON_KIND_HANDLERS(copy, kStepCopy)
+    ZERKON_FUNCTION_CODES(ZERKON_FUNCTION_HANDLERS)
+#undef ZERKON_FUNCTION_HANDLERS
+#undef ZERKON_KIND_HANDLERS
+#undef ZERKON_NEXT
+#undef ZERKON_FUNCTION_LABELS
+#undef ZERKON_KIND_LABELS
+#undef ZERKON_FUNCTION_CODES
+stop:
     const double result = rec.resultIsLast ? last : slot[rec.resultSlot];
     st.result = result;
     return result;
