@@ -10,7 +10,8 @@
 //   - store each root within [xlow, xhigh] with |f(root)| <= 0.006 by
 //     Num_Form_Calc (BrentAll: in ascending order, each flagged 1 or 2);
 //   - write nothing past the roots it counts (guard values) and write no
-//     count or root after a fatal code.
+//     count or root after a fatal code;
+//   - Brent_VB1 finds what Brent finds.
 //
 // Input: the formula, then optionally a zero byte and the parameters: the
 // search, xlow, the width or xhigh, y, z, the interval count or capacity.
@@ -115,6 +116,12 @@ void RunBrentVB(const std::string &formula, Input &input) {
     const int code = Brent_VB1(formula.c_str(), xlow, xhigh, y, z, &list.count);
     for (int i = 0; i < list.count; ++i) list.roots[i] = Brent_VB2(static_cast<int16_t>(i));
     CheckScanResult(code, list, formula, xlow, xhigh, y, z);
+    // The same search as Brent on the library's own list.
+    RootList own;
+    const int ownCode = Brent(formula.c_str(), xlow, xhigh, y, z, &own.count, own.roots);
+    ForgetBoxes();
+    FUZZ_CHECK(ownCode == code && own.count == list.count);
+    for (int i = 0; i < list.count; ++i) FUZZ_CHECK(SameValue(own.roots[i], list.roots[i]));
     // Indices outside the list name no entry.
     FUZZ_CHECK(Brent_VB2(-1) == 0.0 && Brent_VB2(10) == 0.0 && Brent_VB2(INT16_MIN) == 0.0);
 }
