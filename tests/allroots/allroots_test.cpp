@@ -309,6 +309,8 @@ struct BadCall {
     int32_t code;
 };
 
+std::ostream &operator<<(std::ostream &out, const BadCall &c) { return out << c.name; }
+
 class BadCallTest : public BrentAllCallTest, public ::testing::WithParamInterface<BadCall> {};
 
 TEST_P(BadCallTest, IsRefusedWithItsCodeInAFatalBox) {
