@@ -245,10 +245,10 @@ void EvaluateFormula();
 // formula (replayable), unless a table of the record overflowed.
 void EvaluateAndRecord();
 
-// The result and code of EvaluateFormula at x, y, z (which it stores in
-// EngineState), from evaluationRecord, which must be replayable; leaves
-// formula as the evaluation would. Returns result.
-double ReplayEvaluation(double x, double y, double z);
+// The result and code of EvaluateFormula at x, y, z, from evaluationRecord,
+// which must be replayable; leaves formula as the evaluation would. Returns
+// result.
+double ReplayEvaluation();
 
 // Empties the record and the typed text it answers to.
 void ForgetEvaluationRecord();

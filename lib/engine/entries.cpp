@@ -80,7 +80,7 @@ void RememberTypedText(const char *text) {
 // no record could be made) computed on the text.
 void EvaluateCompiledFormula(const char *text) {
     if (evaluationRecord.replayable) {
-        ReplayEvaluation(engineState.x, engineState.y, engineState.z);
+        ReplayEvaluation();
         RememberTypedText(text);
     } else {
         EvaluateFormula();
@@ -126,23 +126,15 @@ void ForgetCompiledFormula() {
     ForgetEvaluationRecord();
 }
 
-// A text typed as the one compiled last replays that compile's record at
-// once. Any other text is normalised; when its normalised form is the one
-// compiled last, the record replays it too (and the text is remembered);
-// otherwise it is compiled, and the textual evaluation of this first point
-// makes the record.
-void CalculateFormula(const char *text, double x, double y, double z, double *result) {
+namespace {
+
+// Any text but the one typed for the recorded formula is normalised; when
+// its normalised form is the one compiled last, the record replays it too
+// (and the text is remembered); otherwise it is compiled, and the textual
+// evaluation of this first point makes the record. Out of line, so that
+// the replay of a recorded text runs without this path's frame.
+[[gnu::noinline]] void CalculateFromText(const char *text, double *result) {
     EngineState &st = engineState;
-    if (IsRecordedText(text)) {
-        const double value = ReplayEvaluation(x, y, z);
-        if (st.returnCode == kSuccess) {
-            if (result != nullptr) *result = value;
-            return;
-        }
-        StageStops();
-        return;
-    }
-    SetVariables(x, y, z);
     CopyFormula(text);
     if (StageStops()) return;
     if (st.formula[0] == '\0') {
@@ -169,6 +161,24 @@ void CalculateFormula(const char *text, double x, double y, double z, double *re
     EvaluateAndRecord();
     RememberTypedText(text);
     DeliverResult(result);
+}
+
+}  // namespace
+
+// A text typed as the one compiled last replays that compile's record at
+// once: no normalisation, no compilation, no pass over the text.
+void CalculateFormula(const char *text, double x, double y, double z, double *result) {
+    SetVariables(x, y, z);
+    if (IsRecordedText(text)) {
+        const double value = ReplayEvaluation();
+        if (engineState.returnCode == kSuccess) {
+            if (result != nullptr) *result = value;
+            return;
+        }
+        StageStops();
+        return;
+    }
+    CalculateFromText(text, result);
 }
 
 int16_t CheckFormula(const char *text, double x, double y, double z) {

@@ -447,12 +447,9 @@ void EvaluateAndRecord() {
     rec.formulaIsEaten = true;
 }
 
-double ReplayEvaluation(double x, double y, double z) {
+double ReplayEvaluation() {
     EngineState &st = engineState;
     EvaluationRecord &rec = evaluationRecord;
-    st.x = x;
-    st.y = y;
-    st.z = z;
     if (!rec.formulaIsEaten) {
         std::memcpy(st.formula, rec.eatenText, static_cast<size_t>(rec.eatenLength) + 1);
         st.length = rec.eatenLength;
@@ -465,9 +462,9 @@ double ReplayEvaluation(double x, double y, double z) {
     }
     SetReturnCode(kSuccess);
     double *slot = rec.slots;
-    slot[kSlotX] = x;
-    slot[kSlotY] = y;
-    slot[kSlotZ] = z;
+    slot[kSlotX] = st.x;
+    slot[kSlotY] = st.y;
+    slot[kSlotZ] = st.z;
     double last = 0.0;
     const Step *step = rec.steps;
 
