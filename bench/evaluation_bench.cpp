@@ -7,11 +7,19 @@
 // of its scan that calls the C++ function instead of the library.
 //
 //   zerkon-bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//
+// After the runs it prints the table of ratios: each formula's cached
+// evaluation against muparser and native, and Brent against the native scan
+// (medians when repeated).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "muParser.h"
 #include "ostrel.h"
@@ -296,6 +304,55 @@ void BrentNative(benchmark::State &state, const SearchCase *c) {
 
 void IgnoreBox(const char *, const char *, int) {}
 
+// The console report, and the table of ratios once every run is in.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            const bool repeated = run.run_type == Run::RT_Aggregate;
+            if (repeated && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
+            if (repeated) medians_.insert(name);
+            if (!repeated && medians_.count(name) != 0) continue;
+            auto perEval = run.counters.find("per_eval");
+            times_[name] = perEval != run.counters.end() ? perEval->second.value * 1e9
+                                                          : run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        std::printf("\n%-16s %10s %10s %10s %12s %12s\n", "formula", "ours ns", "muparser",
+                    "native", "ours/mupars", "ours/native");
+        for (const Formula &f : kFormulas) {
+            const std::string base = std::string("Eval/") + f.name;
+            double ours = Time(base + "/ostrel");
+            double mu = Time(base + "/muparser");
+            double native = Time(base + "/native");
+            if (ours <= 0 || mu <= 0 || native <= 0) continue;
+            std::printf("%-16s %10.2f %10.2f %10.2f %12.2f %12.2f\n", f.name, ours, mu, native,
+                        ours / mu, ours / native);
+        }
+        std::printf("\n%-24s %10s %10s %12s\n", "Brent [-10, 10]", "ours us", "native", "ours/native");
+        for (const SearchCase &c : kSearches) {
+            const std::string base = std::string("Brent/") + c.name;
+            double ours = Time(base + "/ostrel");
+            double native = Time(base + "/native");
+            if (ours <= 0 || native <= 0) continue;
+            std::printf("%-24s %10.1f %10.1f %12.2f\n", c.name, ours, native, ours / native);
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+    std::set<std::string> medians_;
+
+    double Time(const std::string &name) const {
+        auto found = times_.find(name);
+        return found != times_.end() ? found->second : 0.0;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -313,7 +370,9 @@ int main(int argc, char **argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }
