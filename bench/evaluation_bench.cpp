@@ -112,6 +112,34 @@ __attribute__((noinline)) double Long(double x, double, Code &c) {
     return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.5;
 }
 
+// The seventh formula as GCC leaves it, and once more with every "^" a call
+// of pow: GCC turns std::pow(v, 2.0) into v * v, which is not always pow's
+// value to the last bit, so the engine (which must give pow's value) cannot.
+volatile double keptTwo = 2.0;  // an exponent the compiler cannot see
+
+__attribute__((noinline)) double LongWithPow(double x, double, Code &c) {
+    const double two = keptTwo;
+    double a = Sqrt(std::fabs(std::sin(x) * std::cos(Div(x, 2.0, c))) + 1.0, c) *
+               Exp(0.0 - Div(x * x, 50.0, c), c);
+    double b = Div(Log(x * x + 1.0, c), 1.0 + Pow(std::atan(Div(x, 3.0, c)), two), c);
+    double d = Div(std::tanh(Div(x - 1.0, 3.0, c)) * (std::cos(2.0 * x) + std::sin(3.0 * x)), 2.0, c);
+    double e = Div(Pow(x, two) - 4.0 * x + 2.0, (x + 3.0) * (x + 3.0) + 1.0, c);
+    double f = Sinh(Div(x, 20.0, c), c) * 0.5;
+    double g = Div(std::fabs(x - 0.5), 1.0 + Sqrt(std::fabs(x), c), c);
+    return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.5;
+}
+
+// The formula of about 200 characters, for the library and for muparser
+// (which names the natural logarithm ln).
+constexpr char kLongText[] =
+    "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+log(x*x+1)/(1+atan(x/3)^2)"
+    "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
+    "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
+constexpr char kLongMuparser[] =
+    "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+ln(x*x+1)/(1+atan(x/3)^2)"
+    "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
+    "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
+
 struct Formula {
     const char *name;
     const char *ours;      // the library's text
@@ -126,15 +154,10 @@ const Formula kFormulas[] = {
     {"4_root", "sqrt(1-x)-0.5", "sqrt(1-x)-0.5", Root},
     {"5_damped", "exp(-x*x)*cos(3*x)-0.1", "exp(-x*x)*cos(3*x)-0.1", Damped},
     {"6_rational", "((x+1)*(x-2))/(x*x+1)-0.25", "((x+1)*(x-2))/(x*x+1)-0.25", Rational},
-    {"7_long",
-     "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+log(x*x+1)/(1+atan(x/3)^2)"
-     "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
-     "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5",
-     "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+ln(x*x+1)/(1+atan(x/3)^2)"
-     "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
-     "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5",
-     Long},
+    {"7_long", kLongText, kLongMuparser, Long},
 };
+
+const Formula kLongWithPow = {"7_long_with_pow", kLongText, kLongMuparser, LongWithPow};
 
 constexpr double kY = 2.0;  // y of the third formula; the others ignore it
 
@@ -175,7 +198,23 @@ void Muparser(benchmark::State &state, const Formula *f) {
     CountEvaluations(state, kPoints);
 }
 
+// The C++ copy must be the library's formula: both agree at a few points.
+bool SameFormula(const Formula *f) {
+    for (double x : {-3.3, 0.37, 0.9}) {
+        double ours = 0.0;
+        Code code;
+        if (Num_Form_Calc(f->ours, x, kY, 0.0, &ours) != 0) return false;
+        const double native = f->native(x, kY, code);
+        if (!(std::fabs(ours - native) <= 1e-12 * (1.0 + std::fabs(ours)))) return false;
+    }
+    return true;
+}
+
 void Native(benchmark::State &state, const Formula *f) {
+    if (!SameFormula(f)) {
+        state.SkipWithError("the C++ copy differs from the formula");
+        return;
+    }
     for (auto _ : state) {
         double sum = 0.0;
         for (int k = 0; k < kPoints; ++k) {
@@ -333,6 +372,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("%-16s %10.2f %10.2f %10.2f %12.2f %12.2f\n", f.name, ours, mu, native,
                         ours / mu, ours / native);
         }
+        const double ours = Time("Eval/7_long/ostrel");
+        const double withPow = Time("Eval/7_long/native_with_pow");
+        if (ours > 0 && withPow > 0) {
+            std::printf("%-16s %10.2f %10s %10.2f %12s %12.2f   (native calling pow for ^)\n",
+                        "7_long", ours, "", withPow, "", ours / withPow);
+        }
         std::printf("\n%-24s %10s %10s %12s\n", "Brent [-10, 10]", "ours us", "native", "ours/native");
         for (const SearchCase &c : kSearches) {
             const std::string base = std::string("Brent/") + c.name;
@@ -363,6 +408,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark((name + "/muparser").c_str(), Muparser, &f);
         benchmark::RegisterBenchmark((name + "/native").c_str(), Native, &f);
     }
+    benchmark::RegisterBenchmark("Eval/7_long/native_with_pow", Native, &kLongWithPow);
     for (const SearchCase &c : kSearches) {
         const std::string name = std::string("Brent/") + c.name;
         benchmark::RegisterBenchmark((name + "/ostrel").c_str(), BrentOurs, &c)->Unit(benchmark::kMicrosecond);
