@@ -102,6 +102,25 @@ constexpr double kRoundingResidual = DBL_EPSILON * DBL_EPSILON;
 constexpr double kClusterWidth = 16.0 * 1.4901161193847656e-08;
 constexpr double kGolden = 0.3819660112501051;
 
+// Rounding noise. The noise of a grid interval is measured from
+// kNoisePoints (when they show too little, kNoisePointsMost) samples a few
+// ulps apart beside its smallest |f|. Their
+// second differences remove the smooth part of f and leave the noise; the
+// third largest of them (so that a jump among the points, which spoils two,
+// is ignored) times kNoiseMargin is the level below which a value of f
+// there cannot be told from 0. An interval is measured again, at most
+// kNoiseAttempts times, only when its smallest |f| has fallen below the
+// level found by the last measurement or below kNoiseRetryRatio times the
+// |f| where it was made.
+constexpr int32_t kNoiseTrigger = 64;
+constexpr int32_t kNoisePoints = 8;
+constexpr int32_t kNoisePointsMost = 16;
+constexpr double kNoiseMargin = 16.0;
+constexpr int32_t kNoiseAttempts = 3;
+constexpr double kNoiseRetryRatio = 1e-3;
+// The edges of a band of noise are located to this fraction of its width.
+constexpr double kBandEdgeFraction = 1.0 / 32.0;
+
 // Flags of a sample.
 constexpr uint8_t kHasValue = 1;
 constexpr uint8_t kProbed = 2;    // a minimisation started here or filed this sample
@@ -134,6 +153,7 @@ struct SearchRecord {
     int32_t queueSize;
     int32_t rootCount;
     bool gridDone;
+    bool measuringNoise;
 };
 
 SearchRecord search;
@@ -142,8 +162,21 @@ Sample samples[kSampleLimit];
 // in it at most once at a time, so it never holds more than kSampleLimit.
 int32_t queue[kSampleLimit];
 int32_t intervalEvaluations[kAllRootsGridIntervals];
+// The noise level measured in each grid interval; 0 when it was not
+// measured or the measurement found f there larger than its noise. Then
+// the |f| where it was last measured, the level found there and the count
+// of measurements.
+double noiseLevel[kAllRootsGridIntervals];
+double noiseRejected[kAllRootsGridIntervals];
+double noiseMeasuredAt[kAllRootsGridIntervals];
+int32_t noiseAttempts[kAllRootsGridIntervals];
 double rootX[kRootLimit];
 int32_t rootFlag[kRootLimit];
+// The samples whose signs are those of f just left and just right of each
+// root (kNone when not known): they decide whether a merged cluster
+// changes sign.
+int32_t rootBefore[kRootLimit];
+int32_t rootAfter[kRootLimit];
 
 // ---- Samples -------------------------------------------------------------
 
@@ -210,17 +243,27 @@ int32_t GridInterval(double x) {
     return k >= kAllRootsGridIntervals - 1 ? kAllRootsGridIntervals - 1 : static_cast<int32_t>(k);
 }
 
+void MeasureNoise(int32_t k, int32_t near);
+double NoiseLevelAt(double x);
+bool InNoise(int32_t n);
+
+bool IsExactZero(int32_t n) { return HasValue(n) && F(n) == 0.0; }
+
 // Evaluates f at x and files the sample after `from`. Returns the sample,
 // or kNone when the search has to stop (a fatal code, or the budget spent)
-// or the grid interval of x has spent its own budget.
+// or the grid interval of x has spent its own budget. The evaluation that
+// brings a grid interval to kNoiseTrigger, and one that finds f exactly 0
+// (rounding makes whole stretches 0 around a multiple root), also measure
+// the noise there.
 int32_t SampleAt(int32_t from, double x) {
     if (Stopped()) return kNone;
     if (search.evaluations >= kAllRootsBudget) {
         search.budgetSpent = true;
         return kNone;
     }
+    const int32_t k = GridInterval(x);
     if (search.gridDone) {
-        int32_t &spent = intervalEvaluations[GridInterval(x)];
+        int32_t &spent = intervalEvaluations[k];
         if (spent >= kIntervalBudget) {
             search.intervalBudgetSpent = true;
             return kNone;
@@ -235,7 +278,13 @@ int32_t SampleAt(int32_t from, double x) {
         return kNone;
     }
     // A value that is not a finite number is no value either.
-    return File(from, x, value, code == 0 && std::isfinite(value));
+    const int32_t n = File(from, x, value, code == 0 && std::isfinite(value));
+    if (search.gridDone && (intervalEvaluations[k] == kNoiseTrigger || IsExactZero(n)))
+        MeasureNoise(k, n);
+    // A sample in the noise of a band beside its grid interval carries the
+    // band's level into its own, so that the band may grow past it.
+    if (InNoise(n)) noiseLevel[k] = std::fmax(noiseLevel[k], NoiseLevelAt(x));
+    return n;
 }
 
 // The largest |f| among the samples within one grid step of n.
@@ -249,6 +298,148 @@ double LocalScale(int32_t n) {
     for (int32_t i = 0; i < kScaleWalk && k != kNone && X(k) - X(n) <= reach; ++i, k = Next(k))
         if (HasValue(k)) scale = std::fmax(scale, std::fabs(F(k)));
     return scale;
+}
+
+// ---- Rounding noise -------------------------------------------------------
+
+// The sample with a value and the smallest |f| in grid interval k, walking
+// from n (which lies in it); kNone when none has a value.
+int32_t SmallestInGridInterval(int32_t n, int32_t k) {
+    int32_t best = kNone;
+    const auto consider = [&best](int32_t s) {
+        if (HasValue(s) && (best == kNone || std::fabs(F(s)) < std::fabs(F(best)))) best = s;
+    };
+    for (int32_t s = n; s != kNone && GridInterval(X(s)) == k; s = Prev(s)) consider(s);
+    for (int32_t s = Next(n); s != kNone && GridInterval(X(s)) == k; s = Next(s)) consider(s);
+    return best;
+}
+
+// Evaluates f at the points first..last - 1 of the row x(m) + j delta (or
+// x(m) - j delta when the row does not fit below xhigh), a few ulps apart,
+// and writes the values into values[]; values[0] is f at m. False when the
+// range has no room for the whole row, the search has to stop or a point
+// has no value.
+bool SampleNoisePoints(int32_t m, int32_t first, int32_t last, double *values) {
+    const double x = X(m);
+    const double delta = Tolerance(x);
+    const double reach = (kNoisePointsMost - 1) * delta;
+    double direction = 1.0;
+    if (!(x + reach < search.xhigh)) {
+        if (!(x - reach > search.xlow)) return false;
+        direction = -1.0;
+    }
+    values[0] = F(m);
+    for (int32_t j = first; j < last; ++j) {
+        const double point = x + direction * j * delta;
+        int32_t from = m;
+        while (X(from) >= point) from = Prev(from);  // the head lies at xlow, below point
+        const int32_t s = SampleAt(from, point);
+        if (s == kNone || !HasValue(s)) return false;
+        values[j] = F(s);
+    }
+    return true;
+}
+
+// The third largest |second difference| of values[0..count).
+double ThirdLargestSecondDifference(const double *values, int32_t count) {
+    double largest[3] = {0.0, 0.0, 0.0};
+    for (int32_t j = 1; j + 1 < count; ++j) {
+        double d = std::fabs(values[j - 1] - 2.0 * values[j] + values[j + 1]);
+        if (!std::isfinite(d)) return 0.0;
+        for (double &slot : largest)
+            if (d > slot) {
+                const double smaller = slot;
+                slot = d;
+                d = smaller;
+            }
+    }
+    return largest[2];
+}
+
+bool AllEqual(const double *values, int32_t count) {
+    for (int32_t j = 1; j < count; ++j)
+        if (values[j] != values[0]) return false;
+    return true;
+}
+
+// The noise level beside m, 0 when none shows. Rounding near a multiple
+// root often gives 0 or one step of the last place of the terms, mostly 0:
+// when kNoisePoints show too few second differences, the row goes on to
+// kNoisePointsMost.
+double NoiseBeside(int32_t m) {
+    double values[kNoisePointsMost];
+    if (!SampleNoisePoints(m, 1, kNoisePoints, values)) return 0.0;
+    double spread = ThirdLargestSecondDifference(values, kNoisePoints);
+    if (spread == 0.0 && !AllEqual(values, kNoisePoints)) {
+        if (!SampleNoisePoints(m, kNoisePoints, kNoisePointsMost, values)) return 0.0;
+        spread = ThirdLargestSecondDifference(values, kNoisePointsMost);
+    }
+    return kNoiseMargin * spread;
+}
+
+// Gives the level to the grid intervals of every sample in the run of
+// samples within it around m: a band may be wider than a grid interval.
+void SpreadNoiseLevel(int32_t m, double level) {
+    const auto within = [level](int32_t s) { return HasValue(s) && std::fabs(F(s)) <= level; };
+    for (int32_t s = m; within(s); s = Prev(s)) {
+        double &own = noiseLevel[GridInterval(X(s))];
+        own = std::fmax(own, level);
+    }
+    for (int32_t s = Next(m); within(s); s = Next(s)) {
+        double &own = noiseLevel[GridInterval(X(s))];
+        own = std::fmax(own, level);
+    }
+}
+
+// Measures the noise of grid interval k beside its smallest |f|. The level
+// is kept only when that |f| is itself within it: a formula that computes f
+// to a few ulps of f (a power of x - a) has noise far below f everywhere,
+// and only cancellation leaves a stretch where f is all noise.
+void MeasureNoise(int32_t k, int32_t near) {
+    if (search.measuringNoise || noiseLevel[k] > 0.0 || noiseAttempts[k] >= kNoiseAttempts) return;
+    const int32_t m = SmallestInGridInterval(near, k);
+    if (m == kNone) return;
+    const double smallest = std::fabs(F(m));
+    if (!(smallest < noiseRejected[k] || smallest < kNoiseRetryRatio * noiseMeasuredAt[k])) return;
+    ++noiseAttempts[k];
+    noiseMeasuredAt[k] = smallest;
+    search.measuringNoise = true;
+    const double level = NoiseBeside(m);
+    search.measuringNoise = false;
+    if (level > 0.0 && smallest <= level) {
+        noiseLevel[k] = level;
+        SpreadNoiseLevel(m, level);
+    } else {
+        noiseRejected[k] = level;
+    }
+}
+
+// The noise level at x: the largest measured in its grid interval and the
+// two beside it (a band may reach over a grid point).
+double NoiseLevelAt(double x) {
+    const int32_t k = GridInterval(x);
+    double level = noiseLevel[k];
+    if (k > 0) level = std::fmax(level, noiseLevel[k - 1]);
+    if (k + 1 < kAllRootsGridIntervals) level = std::fmax(level, noiseLevel[k + 1]);
+    return level;
+}
+
+// Whether f at sample n cannot be told from 0 for the rounding noise there.
+bool InNoise(int32_t n) {
+    if (!HasValue(n)) return false;
+    const double level = NoiseLevelAt(X(n));
+    return level > 0.0 && std::fabs(F(n)) <= level;
+}
+
+// The first and the last sample of the run of samples in noise holding n.
+int32_t RunStart(int32_t n) {
+    while (InNoise(Prev(n))) n = Prev(n);
+    return n;
+}
+
+int32_t RunEnd(int32_t n) {
+    while (InNoise(Next(n))) n = Next(n);
+    return n;
 }
 
 // ---- The grid ------------------------------------------------------------
@@ -341,7 +532,7 @@ void RefineSignChange(int32_t l, int32_t r) {
         a = b, fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
         const int32_t n = SampleAt(l, b);
-        if (n == kNone || !HasValue(n)) return;
+        if (n == kNone || !HasValue(n) || InNoise(n)) return;
         fb = F(n);
         if (Negative(fb) == Negative(fc) && fb != 0.0 && fc != 0.0) {
             c = a, fc = fa;
@@ -418,8 +609,9 @@ double NextProbePoint(int32_t a, int32_t m, int32_t b, double sign, bool stalled
 
 // Minimises |f| from the local minimum m. Stops early when a change of sign
 // or an exact zero appears (the queue then takes over); otherwise marks the
-// final minimum as a touching root when |f| there is small enough.
-void ProbeMinimum(int32_t m) {
+// final minimum as a touching root when |f| there is small enough. Returns
+// the sample where it ended, kNone when the search has to stop.
+int32_t MinimiseFrom(int32_t m) {
     samples[m].flags |= kProbed;
     const double scale = LocalScale(m);
     const double sign = Negative(F(m)) ? -1.0 : 1.0;
@@ -428,17 +620,19 @@ void ProbeMinimum(int32_t m) {
     double widths[2] = {INFINITY, INFINITY};
     for (int32_t step = 0; step < kProbeLimit; ++step) {
         const int32_t a = Prev(m), b = Next(m);
-        if (!HasValue(a) || !HasValue(b)) return;
-        if (sign * F(a) <= 0.0 || sign * F(b) <= 0.0) return;
+        if (!HasValue(a) || !HasValue(b)) return m;
+        if (sign * F(a) <= 0.0 || sign * F(b) <= 0.0) return m;
         if (sign * F(m) <= kRoundingResidual * scale || Resolved(a, b)) break;
+        if (InNoise(a) || InNoise(m) || InNoise(b)) return m;
         const double width = X(b) - X(a);
         const bool slow = width > 0.5 * widths[0];
         widths[0] = widths[1];
         widths[1] = width;
         const int32_t n = SampleAt(a, NextProbePoint(a, m, b, sign, stall > 0, slow));
-        if (n == kNone || !HasValue(n)) return;
+        if (n == kNone) return kNone;
+        if (!HasValue(n) || InNoise(n)) return m;
         samples[n].flags |= kProbed;
-        if (sign * F(n) <= 0.0) return;
+        if (sign * F(n) <= 0.0) return n;
         if (sign * F(n) < sign * F(m)) m = n;
         if (sign * F(m) < 0.5 * reference) {
             reference = sign * F(m);
@@ -448,6 +642,16 @@ void ProbeMinimum(int32_t m) {
         }
     }
     if (sign * F(m) <= kTouchResidual * scale) samples[m].flags |= kTouching;
+    return m;
+}
+
+// A minimisation, and then the noise where it ended: its bottom may lie in
+// a band of noise around a multiple root written out as a polynomial, where
+// further minimisations would find bottom after bottom and changes of sign
+// without end. Once the noise is known a sample in it ends them at once.
+void ProbeMinimum(int32_t m) {
+    const int32_t last = MinimiseFrom(m);
+    if (last != kNone) MeasureNoise(GridInterval(X(last)), last);
 }
 
 // Whether the same-sign interval l..r needs a midpoint: the parabolas through
@@ -470,6 +674,26 @@ bool CurvatureSuspect(int32_t l, int32_t r) {
     return disagreement > kCurvatureRatio * std::fabs(0.5 * modelLeft + 0.5 * modelRight);
 }
 
+// Bisects between neighbours l and r, one in noise and one not, until the
+// edge of the band of noise lies in a stretch of kBandEdgeFraction of the
+// band's width found so far (or of a few ulps).
+void RefineBandEdge(int32_t l, int32_t r) {
+    for (int32_t step = 0; step < kBracketLimit; ++step) {
+        const int32_t inside = InNoise(l) ? l : r;
+        const double width = X(RunEnd(inside)) - X(RunStart(inside));
+        if (Resolved(l, r) || X(r) - X(l) <= kBandEdgeFraction * width) return;
+        const double middle = Midpoint(X(l), X(r));
+        if (!(middle > X(l) && middle < X(r))) return;
+        const int32_t m = SampleAt(l, middle);
+        if (m == kNone || !HasValue(m)) return;
+        if (InNoise(m) == InNoise(l)) {
+            l = m;
+        } else {
+            r = m;
+        }
+    }
+}
+
 // The treatment of the interval from l to its right neighbour.
 void Examine(int32_t l) {
     const int32_t r = Next(l);
@@ -477,6 +701,12 @@ void Examine(int32_t l) {
     if (!HasValue(l) && !HasValue(r)) return;
     if (HasValue(l) != HasValue(r)) {
         if (!Resolved(l, r)) FindDomainEdge(l, r);
+        return;
+    }
+    // Between two samples in noise every change of sign and every minimum is
+    // noise: nothing there is worth an evaluation.
+    if (InNoise(l) || InNoise(r)) {
+        if (InNoise(l) != InNoise(r)) RefineBandEdge(l, r);
         return;
     }
     if (F(l) == 0.0 || F(r) == 0.0) return;
@@ -495,10 +725,12 @@ void Examine(int32_t l) {
 
 // ---- Reading the roots off -------------------------------------------------
 
-void AddRoot(double x, int32_t flag) {
+void AddRoot(double x, int32_t flag, int32_t before, int32_t after) {
     if (search.rootCount >= kRootLimit) return;
     rootX[search.rootCount] = x;
     rootFlag[search.rootCount] = flag;
+    rootBefore[search.rootCount] = before;
+    rootAfter[search.rootCount] = after;
     ++search.rootCount;
 }
 
@@ -560,13 +792,38 @@ void AddTouchingRoot(int32_t n) {
     if (sameBottom) {
         if (std::fabs(F(n)) < std::fabs(F(lastTouchingSample))) {
             rootX[lastTouchingRoot] = X(n);
+            rootBefore[lastTouchingRoot] = rootAfter[lastTouchingRoot] = n;
             lastTouchingSample = n;
         }
         return;
     }
-    AddRoot(X(n), kTouchingRoot);
+    AddRoot(X(n), kTouchingRoot, n, n);
     lastTouchingRoot = search.rootCount - 1;
     lastTouchingSample = n;
+}
+
+// The last sample of the band of noise that starts at n: a run of samples
+// in noise wider than a few ulps; kNone when n starts none.
+int32_t BandFrom(int32_t n) {
+    if (!InNoise(n) || InNoise(Prev(n))) return kNone;
+    const int32_t last = RunEnd(n);
+    return Resolved(n, last) ? kNone : last;
+}
+
+// Whether f at n lies above the noise level of a band measured nearby: a
+// minimum of |f| there is then a near miss (or the bottom between two close
+// roots), however small it is beside the scale.
+bool AboveKnownNoise(int32_t n) {
+    const double level = NoiseLevelAt(X(n));
+    return level > 0.0 && std::fabs(F(n)) > level;
+}
+
+// A band changes sign when f has opposite signs just outside it; one seen
+// from one side only (a bound, no value) counts as changing sign.
+int32_t BandFlag(int32_t first, int32_t last) {
+    const int32_t before = Prev(first), after = Next(last);
+    if (!HasValue(before) || !HasValue(after)) return kSignChangingRoot;
+    return Negative(F(before)) == Negative(F(after)) ? kTouchingRoot : kSignChangingRoot;
 }
 
 void CollectRoots() {
@@ -575,44 +832,79 @@ void CollectRoots() {
     lastTouchingSample = kNone;
     for (int32_t n = search.head; n != kNone; n = Next(n)) {
         if (!HasValue(n)) continue;
+        const int32_t bandEnd = BandFrom(n);
+        if (bandEnd != kNone) {
+            AddRoot(Midpoint(X(n), X(bandEnd)), BandFlag(n, bandEnd), Prev(n), Next(bandEnd));
+            n = bandEnd;  // its changes of sign and the one at its far edge are noise
+            continue;
+        }
         if (F(n) == 0.0) {
-            if (!(IsZero(Prev(n)) && IsZero(Next(n)))) AddRoot(X(n), ZeroFlag(n));
-        } else if ((samples[n].flags & kTouching) != 0) {
+            if (!(IsZero(Prev(n)) && IsZero(Next(n))))
+                AddRoot(X(n), ZeroFlag(n), NearestNonZero(n, false), NearestNonZero(n, true));
+        } else if ((samples[n].flags & kTouching) != 0 && !AboveKnownNoise(n)) {
             AddTouchingRoot(n);
         } else if (IsBoundRoot(n) || IsEdgeRoot(n)) {
-            AddRoot(X(n), kSignChangingRoot);
+            AddRoot(X(n), kSignChangingRoot, kNone, kNone);
         }
         const int32_t r = Next(n);
-        if (!HasValue(r) || F(n) == 0.0 || F(r) == 0.0) continue;
+        if (!HasValue(r) || F(n) == 0.0 || F(r) == 0.0 || BandFrom(r) != kNone) continue;
         if (Negative(F(n)) == Negative(F(r)) || !Resolved(n, r)) continue;
         const int32_t best = std::fabs(F(n)) <= std::fabs(F(r)) ? n : r;
         if (std::fabs(F(best)) <= kSignChangeResidual * LocalScale(best))
-            AddRoot(X(best), kSignChangingRoot);
+            AddRoot(X(best), kSignChangingRoot, n, r);
     }
 }
 
+// Whether f has one sign just left of root i and just right of root j, or
+// opposite signs; false for both when a side is not known.
+bool SameSidesKnown(int32_t i, int32_t j, bool *same) {
+    const int32_t before = rootBefore[i], after = rootAfter[j];
+    if (!HasValue(before) || !HasValue(after) || F(before) == 0.0 || F(after) == 0.0) return false;
+    *same = Negative(F(before)) == Negative(F(after));
+    return true;
+}
+
+// The flag of the cluster of roots i..j: from the signs of f on its two
+// sides, or when a side is not known from the count of its sign changes.
+int32_t ClusterFlag(int32_t i, int32_t j, int32_t changes) {
+    bool same = false;
+    if (SameSidesKnown(i, j, &same)) return same ? kTouchingRoot : kSignChangingRoot;
+    return changes % 2 == 1 ? kSignChangingRoot : kTouchingRoot;
+}
+
+bool InOneCluster(int32_t i, int32_t j) {
+    const double width =
+        kClusterWidth * std::fmax(std::fabs(rootX[i]), std::fabs(rootX[j])) + search.absoluteTolerance;
+    return rootX[j] - rootX[i] <= width;
+}
+
 // Merges runs of roots closer than kClusterWidth (relative) into one, in the
-// middle of the run; the run changes sign when it holds an odd count of sign
-// changes.
+// middle of the run.
 void MergeClusters() {
     int32_t kept = 0;
     for (int32_t i = 0; i < search.rootCount;) {
         int32_t j = i;
         int32_t changes = rootFlag[i] == kSignChangingRoot ? 1 : 0;
-        while (j + 1 < search.rootCount &&
-               rootX[j + 1] - rootX[j] <=
-                   kClusterWidth * std::fmax(std::fabs(rootX[j]), std::fabs(rootX[j + 1])) +
-                       search.absoluteTolerance) {
+        while (j + 1 < search.rootCount && InOneCluster(j, j + 1)) {
             ++j;
             if (rootFlag[j] == kSignChangingRoot) ++changes;
         }
         rootX[kept] = (i == j) ? rootX[i] : Midpoint(rootX[i], rootX[j]);
-        rootFlag[kept] = (i == j) ? rootFlag[i]
-                                  : (changes % 2 == 1 ? kSignChangingRoot : kTouchingRoot);
+        rootFlag[kept] = (i == j) ? rootFlag[i] : ClusterFlag(i, j, changes);
+        rootBefore[kept] = rootBefore[i];
+        rootAfter[kept] = rootAfter[j];
         ++kept;
         i = j + 1;
     }
     search.rootCount = kept;
+}
+
+// Grid points where f is exactly 0 may lie in a band of noise (rounding
+// makes whole stretches 0 around a multiple root); the queue must know
+// before it treats their intervals.
+void MeasureNoiseAtGridZeros() {
+    for (int32_t n = search.head; n != kNone && !Stopped(); n = Next(n))
+        if (IsExactZero(n)) MeasureNoise(GridInterval(X(n)), n);
 }
 
 void StartSearch(AllRootsEvaluator evaluate, void *context, double xlow, double xhigh) {
@@ -623,6 +915,10 @@ void StartSearch(AllRootsEvaluator evaluate, void *context, double xlow, double 
     search.xhigh = xhigh;
     search.head = search.tail = kNone;
     for (int32_t &spent : intervalEvaluations) spent = 0;
+    for (double &level : noiseLevel) level = 0.0;
+    for (double &at : noiseMeasuredAt) at = INFINITY;
+    for (double &rejected : noiseRejected) rejected = 0.0;
+    for (int32_t &attempts : noiseAttempts) attempts = 0;
     double step = (xhigh - xlow) / kAllRootsGridIntervals;
     if (!std::isfinite(step)) step = xhigh / kAllRootsGridIntervals - xlow / kAllRootsGridIntervals;
     search.gridStep = step;
@@ -638,6 +934,7 @@ AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double x
     StartSearch(evaluate, context, xlow, xhigh);
     SampleGrid();
     search.gridDone = true;
+    MeasureNoiseAtGridZeros();
     while (search.queueSize > 0 && !Stopped()) {
         const int32_t n = queue[search.queueFirst];
         search.queueFirst = (search.queueFirst + 1) % kSampleLimit;
