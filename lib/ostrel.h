@@ -85,7 +85,9 @@ OSTREL_API double Brent_VB2(int16_t index);
  * order; multiplicity (may be NULL) receives for each 1 when the formula
  * changes sign across the root (simple or odd multiplicity; also a root at
  * a bound or at a domain edge) and 2 when it touches 0 there (even
- * multiplicity). *count receives the number of roots that exist.
+ * multiplicity). A multiple root written out as a polynomial, where the
+ * computed formula is rounding noise over a short stretch, is one root in
+ * the middle of that stretch. *count receives the number of roots that exist.
  *
  * Returns 0; 30 (warning, no box) when more roots exist than capacity;
  * in a fatal box: 109 for an empty formula, 101 when the bounds are not

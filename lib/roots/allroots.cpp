@@ -31,7 +31,36 @@
 //                            neighbouring samples disagree at the interval's
 //                            middle by more than kCurvatureRatio times the
 //                            value there (or either of them crosses zero),
-//                            down to 1/kSubdivisionDepth of a grid step.
+//                            down to 1/kSubdivisionDepth of a grid step;
+//   both ends in noise       nothing (see below; this and the next come
+//                            before every treatment but the first);
+//   one end in noise         bisection to the edge of the band of noise, to
+//                            kBandEdgeFraction of the band's width found so
+//                            far (or a few ulps).
+//
+// Rounding noise. A root of multiplicity m written out as a polynomial
+// ((x-1.1)^4 as x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641) lies in a band about
+// (eps x size of the terms)^(1/m) wide where the computed f is rounding
+// noise: it changes sign, or is exactly 0, again and again, and every
+// treatment above would find root after root there until the interval's
+// budget is spent. So the noise of f is measured where this may happen: in
+// a grid interval that has spent kNoiseTrigger evaluations, where a
+// minimisation ended, and where f is exactly 0. The measurement samples a
+// short row of points a few ulps apart beside the smallest |f| of the grid
+// interval; their second differences take away the smooth part of f and
+// leave the noise, and kNoiseMargin times the third largest of them is the
+// level below which f there cannot be told from 0 (the two largest are
+// ignored, so that a jump among the points is not taken for noise). The
+// level is kept only when every |f| of the row is itself below it: a
+// formula that computes f to a few ulps of f, like (x-1)^4, has noise far
+// below f everywhere and never gets a level. Nor does a level above
+// kNoiseShare of the largest |f| sampled: that is chaos (sin(1/x) near 0),
+// not rounding (and a range that lies wholly inside a band has no level,
+// as a range within the noise tells nothing). A kept level holds for its grid
+// interval and the two beside it, and is carried on to the grid interval of
+// every sample found within it, so that a band may grow over many grid
+// intervals. A sample whose |f| is at most the level is "in noise"; Brent–
+// Dekker steps and minimisations stop at the first sample in noise.
 //
 // Roots. When the queue is empty (or the budget of kAllRootsBudget
 // evaluations is spent; an interval whose own budget is spent is left as it
@@ -50,18 +79,31 @@
 //       kBoundResidual x scale;
 //   the last sample with a value before a stretch without one, |f| falling
 //   toward it                                           at most
-//       kEdgeResidual x scale (|f| of a square root at its edge is ~1e-8).
+//       kEdgeResidual x scale (|f| of a square root at its edge is ~1e-8);
+//   a band: a run of neighbouring samples in noise wider than a few ulps
+//       one root in the middle of the band, kTouchingRoot when f has one
+//       sign on both sides of it (even multiplicity), else
+//       kSignChangingRoot; nothing inside it or at its edges is a root.
+//
+// A minimum of |f| left by the minimisation that lies above the noise level
+// of a band measured nearby is no root: it is a near miss, or the bottom
+// between two close roots.
 //
 // Roots closer together than kClusterWidth relative are merged into one (a
 // root of even multiplicity computed with rounding shows a few sign changes
-// within about sqrt(eps) of it); the merged root lies in the middle of the
-// cluster. Its flag is kSignChangingRoot when f changes sign across it (the
-// cluster holds an odd count of sign changes), else kTouchingRoot. A root at
-// a bound or at the edge of the domain is seen from one side only and is
-// flagged kSignChangingRoot.
+// within about sqrt(eps) of it, also where its noise was never measured);
+// the merged root lies in the middle of the cluster. Its flag is
+// kSignChangingRoot when f has opposite signs just left and just right of
+// the cluster, kTouchingRoot when it has one sign there; when a side is not
+// known, by the parity of the sign changes in it. A root at a bound or at
+// the edge of the domain is seen from one side only and is flagged
+// kSignChangingRoot.
 //
 // Cost. One evaluation per grid point, about ten per simple root, a few per
-// local minimum of |f| that is not a root, up to ~60 per domain edge; never
+// local minimum of |f| that is not a root, up to ~60 per domain edge; a
+// measurement of the noise costs kNoisePoints - 1 (at most kNoisePointsMost
+// - 1) and is made at most kNoiseAttempts times per grid interval; a band of
+// noise costs its measurement and about a dozen bisections per edge. Never
 // more than kIntervalBudget inside one grid interval, and never more than
 // kAllRootsBudget in all. The samples and roots live in fixed process-wide
 // tables sized by that budget.
@@ -117,6 +159,10 @@ constexpr int32_t kNoisePoints = 8;
 constexpr int32_t kNoisePointsMost = 16;
 constexpr double kNoiseMargin = 16.0;
 constexpr int32_t kNoiseAttempts = 3;
+// Rounding noise is a tiny share of the values f takes: a level above this
+// share of the largest |f| sampled is chaos (sin(1/x) near 0, where f
+// changes completely from one double to the next), not noise.
+constexpr double kNoiseShare = 1e-6;
 constexpr double kNoiseRetryRatio = 1e-3;
 // The edges of a band of noise are located to this fraction of its width.
 constexpr double kBandEdgeFraction = 1.0 / 32.0;
@@ -152,6 +198,7 @@ struct SearchRecord {
     int32_t queueFirst;
     int32_t queueSize;
     int32_t rootCount;
+    double largestMagnitude;  // the largest |f| of all samples
     bool gridDone;
     bool measuringNoise;
 };
@@ -214,6 +261,7 @@ void Enqueue(int32_t n) {
 int32_t File(int32_t from, double x, double f, bool hasValue) {
     const int32_t n = search.sampleCount++;
     samples[n] = Sample{x, hasValue ? f : 0.0, kNone, kNone, hasValue ? kHasValue : uint8_t{0}};
+    if (hasValue) search.largestMagnitude = std::fmax(search.largestMagnitude, std::fabs(f));
     if (from == kNone) {
         search.head = search.tail = n;
     } else {
@@ -362,18 +410,29 @@ bool AllEqual(const double *values, int32_t count) {
     return true;
 }
 
-// The noise level beside m, 0 when none shows. Rounding near a multiple
-// root often gives 0 or one step of the last place of the terms, mostly 0:
-// when kNoisePoints show too few second differences, the row goes on to
+double LargestMagnitude(const double *values, int32_t count) {
+    double largest = 0.0;
+    for (int32_t j = 0; j < count; ++j) largest = std::fmax(largest, std::fabs(values[j]));
+    return largest;
+}
+
+// The noise level beside m, 0 when none shows; *row receives the largest
+// |f| of the row it was measured from. Rounding near a multiple root often
+// gives 0 or one step of the last place of the terms, mostly 0: when
+// kNoisePoints show too few second differences, the row goes on to
 // kNoisePointsMost.
-double NoiseBeside(int32_t m) {
+double NoiseBeside(int32_t m, double *row) {
     double values[kNoisePointsMost];
-    if (!SampleNoisePoints(m, 1, kNoisePoints, values)) return 0.0;
-    double spread = ThirdLargestSecondDifference(values, kNoisePoints);
-    if (spread == 0.0 && !AllEqual(values, kNoisePoints)) {
-        if (!SampleNoisePoints(m, kNoisePoints, kNoisePointsMost, values)) return 0.0;
-        spread = ThirdLargestSecondDifference(values, kNoisePointsMost);
+    *row = INFINITY;
+    int32_t count = kNoisePoints;
+    if (!SampleNoisePoints(m, 1, count, values)) return 0.0;
+    double spread = ThirdLargestSecondDifference(values, count);
+    if (spread == 0.0 && !AllEqual(values, count)) {
+        count = kNoisePointsMost;
+        if (!SampleNoisePoints(m, kNoisePoints, count, values)) return 0.0;
+        spread = ThirdLargestSecondDifference(values, count);
     }
+    *row = LargestMagnitude(values, count);
     return kNoiseMargin * spread;
 }
 
@@ -392,9 +451,11 @@ void SpreadNoiseLevel(int32_t m, double level) {
 }
 
 // Measures the noise of grid interval k beside its smallest |f|. The level
-// is kept only when that |f| is itself within it: a formula that computes f
-// to a few ulps of f (a power of x - a) has noise far below f everywhere,
-// and only cancellation leaves a stretch where f is all noise.
+// is kept only when every |f| of the row it was measured from is within it
+// (a formula that computes f to a few ulps of f, a power of x - a, has
+// noise far below f everywhere, also beside an exact 0 at a simple root, and
+// only cancellation leaves a stretch where f is all noise) and it is at
+// most kNoiseShare of the largest |f| sampled.
 void MeasureNoise(int32_t k, int32_t near) {
     if (search.measuringNoise || noiseLevel[k] > 0.0 || noiseAttempts[k] >= kNoiseAttempts) return;
     const int32_t m = SmallestInGridInterval(near, k);
@@ -404,9 +465,10 @@ void MeasureNoise(int32_t k, int32_t near) {
     ++noiseAttempts[k];
     noiseMeasuredAt[k] = smallest;
     search.measuringNoise = true;
-    const double level = NoiseBeside(m);
+    double row = INFINITY;
+    const double level = NoiseBeside(m, &row);
     search.measuringNoise = false;
-    if (level > 0.0 && smallest <= level) {
+    if (level > 0.0 && row <= level && level <= kNoiseShare * search.largestMagnitude) {
         noiseLevel[k] = level;
         SpreadNoiseLevel(m, level);
     } else {

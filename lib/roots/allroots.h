@@ -17,12 +17,17 @@ constexpr int32_t kAllRootsBudget = 50000;
 constexpr int32_t kAllRootsGridIntervals = 1024;
 
 // Evaluations inside one grid interval beyond its grid points. Only a
-// formula that changes sign endlessly there (rounding noise around a root of
-// high multiplicity written out as a polynomial, sin(1/x) near 0) needs
-// more; it then gets the roots confirmed so far.
+// formula that changes sign endlessly there (sin(1/x) near 0) needs more;
+// it then gets the roots confirmed so far. (The rounding noise around a
+// multiple root written out as a polynomial is recognised and costs far
+// less.)
 constexpr int32_t kIntervalBudget = 1000;
 
-// The multiplicity flags of a root.
+// The multiplicity flags of a root. A multiple root written out as a
+// polynomial lies in a band where the computed f is rounding noise; it is
+// one root in the middle of the band, flagged by the signs of f on the two
+// sides of the band: kTouchingRoot for even multiplicity, kSignChangingRoot
+// for odd.
 constexpr int32_t kSignChangingRoot = 1;  // f changes sign across it (simple or odd)
 constexpr int32_t kTouchingRoot = 2;      // f touches zero without changing sign (even)
 

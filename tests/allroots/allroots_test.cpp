@@ -32,11 +32,16 @@ constexpr int kTouching = 2;
 // Tolerances, relative to max(|root|, 1). A simple root is polished to a
 // bracket of a few ulps. A root of even multiplicity is the minimum of |f|,
 // which rounding lets one place only to about sqrt(eps) (double root) or
-// eps^(1/4) (quadruple root, written out as a polynomial).
+// eps^(1/4) (quadruple root, written out as a polynomial). A root of
+// multiplicity m written out as a polynomial lies in a band of rounding
+// noise about (eps x size of the terms)^(1/m) wide; so does a simple root
+// of a written-out polynomial whose slope there is only 1e-6.
 constexpr double kSimple = 4.0 * DBL_EPSILON;
 constexpr double kDouble = 1e-7;
 constexpr double kHigherEven = 1e-5;
+constexpr double kExpandedTriple = 1e-4;
 constexpr double kExpandedQuadruple = 1e-3;
+constexpr double kExpandedFlatSimple = 1e-8;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -156,6 +161,24 @@ std::vector<HardCase> HardCases() {
          {{1.0, kTouching, kExpandedQuadruple}}},
         {"SixfoldRoot", "(x-1)^6", -10, 10, {{1.0, kTouching, kHigherEven}}},
 
+        // Multiple roots written out as polynomials: around each, the computed
+        // value is rounding noise over a band and changes sign (or is 0) again
+        // and again. Each band is one root, flagged by the signs beside it.
+        {"DoubleRootExpandedAtTwo", "x^2-4*x+4", -10, 10, {{2.0, kTouching, kDouble}}},
+        {"DoubleRootExpandedInNoise", "x^2-2.2*x+1.21", -10, 10, {{1.1, kTouching, kDouble}}},
+        {"TripleRootExpandedInNoise", "x^3-3.3*x^2+3.63*x-1.331", -10, 10,
+         {{1.1, kSignChanging, kExpandedTriple}}},
+        {"QuadrupleRootExpandedInNoise", "x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", -10, 10,
+         {{1.1, kTouching, kExpandedQuadruple}}},
+        {"QuadrupleRootExpandedInNoiseNarrowRange", "x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", 0, 2,
+         {{1.1, kTouching, kExpandedQuadruple}}},
+        {"QuadrupleRootExpandedLargeTerms", "x^4-12*x^3+54*x^2-108*x+81", -10, 10,
+         {{3.0, kTouching, kExpandedQuadruple}}},
+        // Two genuine roots 1e-6 apart, written out: |f| between them rises
+        // far above the noise, so they stay two.
+        {"PairOneMillionthApartExpanded", "x^2-2.200001*x+1.2100011", -10, 10,
+         {{1.1, kSignChanging, kExpandedFlatSimple}, {1.100001, kSignChanging, kExpandedFlatSimple}}},
+
         // Minima that do not reach zero: nothing.
         {"NoRealRoot", "x*x+1", -10, 10, {}},
         {"NearMissByOneTrillionth", "x^2+0.000000000001", -10, 10, {}},
@@ -257,6 +280,7 @@ TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     EXPECT_EQ(outcome.rootCount, count);
     for (int i = 0; i < count && i < outcome.rootCount; ++i) EXPECT_EQ(again[i], roots[i]);
     EXPECT_FALSE(outcome.budgetSpent);
+    EXPECT_FALSE(outcome.intervalBudgetSpent) << "no row needs a grid interval's whole budget";
     RecordProperty("evaluations", counted.calls);
 }
 
@@ -478,16 +502,19 @@ TEST(AllRootsEvaluations, NoFunctionMakesItExceedTheBudget) {
 TEST(AllRootsEvaluations, RoundingNoiseAroundAWrittenOutQuadrupleRootIsBounded) {
     // (x-1.1)^4 written out: near 1.1 the computed value is rounding noise
     // over a band of about 3e-4 and changes sign again and again. The search
-    // spends at most its interval budget there and reports only points of
-    // that band.
+    // recognises the band, stops refining inside it long before the
+    // interval's budget, and reports it as one touching root.
     Counted counted{"x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", 0};
     double roots[100];
-    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 100, roots, nullptr);
+    int32_t flags[100];
+    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 100, roots, flags);
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_LE(counted.calls, (kAllRootsGridIntervals + 1) + 2 * kIntervalBudget);
-    ASSERT_GE(outcome.rootCount, 1);
-    ASSERT_LE(outcome.rootCount, 100);
-    for (int i = 0; i < outcome.rootCount; ++i) EXPECT_NEAR(roots[i], 1.1, 1e-3) << "root " << i;
+    EXPECT_FALSE(outcome.intervalBudgetSpent);
+    EXPECT_LE(counted.calls, (kAllRootsGridIntervals + 1) + kIntervalBudget);
+    ASSERT_EQ(outcome.rootCount, 1);
+    EXPECT_NEAR(roots[0], 1.1, 1e-3);
+    EXPECT_EQ(flags[0], kTouching);
+    RecordProperty("evaluations", counted.calls);
 }
 
 struct FatalAt {
