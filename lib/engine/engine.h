@@ -136,15 +136,15 @@ extern EngineState engineState;
 
 // Slots: the variables, the constant 0 (a leading sign's left operand, a run
 // of "$" that names no value), the literals, then one slot per entry of
-// values. A literal takes at least one character and an operation reads at
-// most two, so an evaluation that stays within kValueMax values reads at most
-// 2 * kValueMax literals before it stops.
+// values. An operation reads at most two literals and an operand standing
+// alone one, and each of them appends a value; the evaluation stops at the
+// append past kValueMax, so it reads at most 2 * (kValueMax + 1) literals.
 constexpr int16_t kSlotX = 0;
 constexpr int16_t kSlotY = 1;
 constexpr int16_t kSlotZ = 2;
 constexpr int16_t kSlotZero = 3;
 constexpr int16_t kSlotFirstConstant = 4;
-constexpr int kConstantMax = 2 * kValueMax;
+constexpr int kConstantMax = 2 * (kValueMax + 1);
 constexpr int16_t kSlotFirstValue = kSlotFirstConstant + kConstantMax;
 constexpr int kSlotCount = kSlotFirstValue + kValueMax;
 // Every value is appended once (an operation, or an operand standing alone)

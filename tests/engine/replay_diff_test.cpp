@@ -189,6 +189,7 @@ const StructureRow kStructures[] = {
     {"StrayCommaIgnored", "x,y"},
     {"ExactlyThreeHundredValues", Repeat("x", 301, "+")},
     {"TooManyValues", Repeat("x", 302, "+")},
+    {"TooManyValuesOfLiterals", Repeat("1.5", 302, "+")},
     {"ManyPairs", Repeat("(x+y)", 100, "*")},
 };
 
