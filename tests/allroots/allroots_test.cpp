@@ -569,4 +569,27 @@ TEST(AllRootsEvaluations, BoundsWhoseDistanceOverflowsStillWork) {
     EXPECT_NEAR(roots[0], 1e300, 1e300 * 1e-9);
 }
 
+TEST(AllRootsEvaluations, PolesAcrossAHugeRangeEndWithinTheBudget) {
+    // A grid step of about 6e69 samples cot at points with no relation to
+    // its period: values of every size beside each other, tiny minima of
+    // |f| everywhere. The search must still end, within its budget, with
+    // its roots in order inside the bounds (an earlier version kept looking
+    // at such minima without end).
+    Counted counted{"cot(x)", 0};
+    const double xlow = -5.91927867031534e72;
+    const double xhigh = -kPi;
+    double roots[10];
+    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, xlow, xhigh, 10, roots, nullptr);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.evaluations, counted.calls);
+    EXPECT_LE(counted.calls, kAllRootsBudget);
+    for (int32_t i = 0; i < outcome.rootCount && i < 10; ++i) {
+        EXPECT_GE(roots[i], xlow) << "root " << i;
+        EXPECT_LE(roots[i], xhigh) << "root " << i;
+        if (i > 0) {
+            EXPECT_LT(roots[i - 1], roots[i]) << "root " << i;
+        }
+    }
+}
+
 }  // namespace
