@@ -50,6 +50,11 @@ void CheckThroughFile(const std::vector<std::string> &entries, const std::vector
     CheckRoundTrip(entries, back);
 }
 
+void RemoveScratchFolder() {
+    unlink((scratchFolder + "/DvEquation.txt").c_str());
+    rmdir(scratchFolder.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -58,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::string folder = std::string(base) + "/zerkon-fuzz-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) std::abort();
     scratchFolder = folder;
+    std::atexit(RemoveScratchFolder);
     return 0;
 }
 
