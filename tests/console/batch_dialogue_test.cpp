@@ -1,4 +1,5 @@
 // zerkon-batch run through pipes: its whole screen and its wait for Enter.
+#include <ostream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,6 +18,9 @@ struct BatchRun {
     const char *name;
     std::string input;
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const BatchRun &row, std::ostream *os) { *os << row.name; }
 
 class BatchDialogueTest : public ::testing::TestWithParam<BatchRun> {};
 

@@ -1,6 +1,7 @@
 // The batch solver's result screen for every kind of return code; the real
 // program (batch_dialogue_test) can only meet the success of its built-in
 // equation.
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ struct ResultRow {
     std::int32_t rootCount;
     std::string expected;  // after the equation and return code lines
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const ResultRow &row, std::ostream *os) { *os << row.name; }
 
 const double kRoots[console::kRootArraySize] = {-1.5, 0.25, 1e-6, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 

@@ -1,6 +1,7 @@
 // The console layer on memory streams: reading entries and equations within
 // their limits, the menu choice's conversion, and how clearing and indents
 // show on a terminal and through a pipe.
+#include <ostream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,9 @@ struct ChoiceRow {
     const char *entry;
     std::int32_t choice;
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const ChoiceRow &row, std::ostream *os) { *os << row.name; }
 
 class MenuChoiceTest : public ::testing::TestWithParam<ChoiceRow> {};
 
@@ -129,6 +133,9 @@ struct EquationRow {
     std::string cp932;  // what the equation buffer must hold
 };
 
+// Test listings name the row, not its bytes.
+void PrintTo(const EquationRow &row, std::ostream *os) { *os << row.name; }
+
 class ReadEquationTest : public ::testing::TestWithParam<EquationRow> {};
 
 TEST_P(ReadEquationTest, StoresTheCodePage932Form) {
@@ -168,6 +175,9 @@ struct PrefixRow {
     size_t limit;
     size_t length;
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const PrefixRow &row, std::ostream *os) { *os << row.name; }
 
 class Cp932PrefixTest : public ::testing::TestWithParam<PrefixRow> {};
 

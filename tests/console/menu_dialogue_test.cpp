@@ -2,6 +2,7 @@
 // dialogues, compared byte for byte. Without a locale the program writes
 // UTF-8, and with no controlling terminal the library's message box goes to
 // standard error without waiting.
+#include <ostream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct Dialogue {
     std::string expected;
     int boxCode = 0;  // the fatal code whose box must appear, 0 for none
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const Dialogue &row, std::ostream *os) { *os << row.name; }
 
 class MenuDialogueTest : public ::testing::TestWithParam<Dialogue> {};
 
