@@ -942,6 +942,24 @@ bool InOneCluster(int32_t i, int32_t j) {
 
 // Merges runs of roots closer than kClusterWidth (relative) into one, in the
 // middle of the run.
+// The point reported for the roots i..j of one cluster: their middle when
+// the formula has a value there, else the member nearest to the middle (a
+// sampled point with a value). The middle of roots at domain edges may
+// fall where the formula has none; without budget left it is not asked.
+double ClusterPoint(int32_t i, int32_t j) {
+    const double middle = Midpoint(rootX[i], rootX[j]);
+    if (search.evaluations < kAllRootsBudget) {
+        double value = 0.0;
+        ++search.evaluations;
+        const int32_t code = search.evaluate(search.context, middle, &value);
+        if (code == 0 && std::isfinite(value)) return middle;
+    }
+    int32_t nearest = i;
+    for (int32_t m = i + 1; m <= j; ++m)
+        if (std::fabs(rootX[m] - middle) < std::fabs(rootX[nearest] - middle)) nearest = m;
+    return rootX[nearest];
+}
+
 void MergeClusters() {
     int32_t kept = 0;
     for (int32_t i = 0; i < search.rootCount;) {
@@ -951,7 +969,7 @@ void MergeClusters() {
             ++j;
             if (rootFlag[j] == kSignChangingRoot) ++changes;
         }
-        rootX[kept] = (i == j) ? rootX[i] : Midpoint(rootX[i], rootX[j]);
+        rootX[kept] = (i == j) ? rootX[i] : ClusterPoint(i, j);
         rootFlag[kept] = (i == j) ? rootFlag[i] : ClusterFlag(i, j, changes);
         rootBefore[kept] = rootBefore[i];
         rootAfter[kept] = rootAfter[j];
@@ -1005,15 +1023,16 @@ AllRootsOutcome FindAllRoots(AllRootsEvaluator evaluate, void *context, double x
         Examine(n);
     }
     AllRootsOutcome outcome;
-    outcome.evaluations = search.evaluations;
     outcome.budgetSpent = search.budgetSpent;
     outcome.intervalBudgetSpent = search.intervalBudgetSpent;
     if (search.fatalCode != 0) {
+        outcome.evaluations = search.evaluations;
         outcome.code = search.fatalCode;
         return outcome;
     }
     CollectRoots();
     MergeClusters();
+    outcome.evaluations = search.evaluations;
     outcome.rootCount = search.rootCount;
     for (int32_t i = 0; i < search.rootCount && i < capacity; ++i) {
         roots[i] = rootX[i];

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -589,6 +590,25 @@ TEST(AllRootsEvaluations, PolesAcrossAHugeRangeEndWithinTheBudget) {
         if (i > 0) {
             EXPECT_LT(roots[i - 1], roots[i]) << "root " << i;
         }
+    }
+}
+
+TEST(AllRootsEvaluations, EveryRootReportedHasAValue) {
+    // sqrt(1 - x sin x) near 5e304, where the spacing of doubles is far
+    // wider than the period of sin: edges of the domain everywhere, close
+    // enough to be merged into one root, whose middle may lie where the
+    // formula has no value. The root reported is a point with a value.
+    const char *formula = "sqr(1-x*sin(x)xx)";
+    const double xlow = std::bit_cast<double>(uint64_t{0xff33fb7f330c34cd});
+    const double xhigh = std::bit_cast<double>(uint64_t{0x736f6361fff9ffff});
+    double roots[17];
+    int32_t count = 0;
+    const int32_t code = BrentAll(formula, xlow, xhigh, -0.006, 3.0, 17, &count, roots, nullptr);
+    EXPECT_TRUE(code == 0 || code == 30) << code;
+    ASSERT_GT(count, 0);
+    for (int32_t i = 0; i < count && i < 17; ++i) {
+        double value = 0.0;
+        EXPECT_EQ(Num_Form_Calc(formula, roots[i], -0.006, 3.0, &value), 0) << "root " << i << " at " << roots[i];
     }
 }
 
