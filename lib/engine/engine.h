@@ -259,6 +259,10 @@ void ForgetEvaluationRecord();
 // only with code 0.
 void CalculateFormula(const char *text, double x, double y, double z, double *result);
 
+// Num_Form_Calc itself, for the library's own callers: a direct call that
+// needs no lookup of the exported name.
+int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result);
+
 // Runs normalise, compile and evaluate on text at (x, y, z) without showing
 // any box and without reading or writing previousFormula; leaves the code in
 // returnCode (and returns it) and the value in result. Meant for a module

@@ -181,6 +181,12 @@ void CalculateFormula(const char *text, double x, double y, double z, double *re
     CalculateFromText(text, result);
 }
 
+int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {
+    engineState.showWarnings = 0;
+    CalculateFormula(text, x, y, z, result);
+    return engineState.returnCode;
+}
+
 int16_t CheckFormula(const char *text, double x, double y, double z) {
     SetVariables(x, y, z);
     CopyFormula(text);
@@ -199,9 +205,7 @@ extern "C" {
 
 OSTREL_API int32_t Num_Form_Calc(const char *formula, double x, double y, double z,
                                  double *result) {
-    engineState.showWarnings = 0;
-    CalculateFormula(formula, x, y, z, result);
-    return engineState.returnCode;
+    return CalculateShowingFatal(formula, x, y, z, result);
 }
 
 OSTREL_API int32_t Num_Form_CalcA(const char *formula, double x, double y, double z,

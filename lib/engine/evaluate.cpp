@@ -173,15 +173,18 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
     return true;
 }
 
-// What the replay dispatches on: 0 ends the record; then every kind of
-// operation in each form; then every function code read from a slot or from
-// the step before, so that a function step needs one dispatch only.
+// What the replay dispatches on: 0 and 1 end the record (with the result in
+// its slot, or the value of the last step); then every kind of operation in
+// each form; then every function code read from a slot or from the step
+// before, so that a function step needs one dispatch only.
 constexpr uint8_t kOpcodeStop = 0;
-constexpr uint8_t kFirstFunctionOpcode = 1 + kStepFunction * kStepFormCount;
+constexpr uint8_t kOpcodeStopWithLast = 1;
+constexpr uint8_t kFirstKindOpcode = 2;
+constexpr uint8_t kFirstFunctionOpcode = kFirstKindOpcode + kStepFunction * kStepFormCount;
 constexpr int kOpcodeCount = kFirstFunctionOpcode + 2 * 33;
 
 constexpr uint8_t Opcode(StepKind kind, StepForm form) {
-    return static_cast<uint8_t>(1 + kind * kStepFormCount + form);
+    return static_cast<uint8_t>(kFirstKindOpcode + kind * kStepFormCount + form);
 }
 
 constexpr uint8_t FunctionOpcode(int code, StepForm form) {
@@ -203,8 +206,8 @@ void ChooseStepForms() {
         step.opcode = step.kind == kStepFunction ? FunctionOpcode(step.function, step.form)
                                                  : Opcode(step.kind, step.form);
     }
-    rec.steps[rec.stepCount].opcode = kOpcodeStop;
     rec.resultIsLast = rec.stepCount > 0 && rec.steps[rec.stepCount - 1].target == rec.resultSlot;
+    rec.steps[rec.stepCount].opcode = rec.resultIsLast ? kOpcodeStopWithLast : kOpcodeStop;
 }
 
 template <StepKind kind>
@@ -447,7 +450,15 @@ void EvaluateAndRecord() {
     rec.formulaIsEaten = true;
 }
 
-double ReplayEvaluation() {
+// GCC merges the handlers' identical dispatch tails into one shared jump,
+// which costs every step a jump more; the replay keeps them apart.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZERKON_SEPARATE_DISPATCH [[gnu::optimize("no-crossjumping")]]
+#else
+#define ZERKON_SEPARATE_DISPATCH
+#endif
+
+ZERKON_SEPARATE_DISPATCH double ReplayEvaluation() {
     EngineState &st = engineState;
     EvaluationRecord &rec = evaluationRecord;
     if (!rec.formulaIsEaten) {
@@ -479,7 +490,7 @@ double ReplayEvaluation() {
 #define ZERKON_KIND_LABELS(name) &&name##_slots, &&name##_left, &&name##_right,
 #define ZERKON_FUNCTION_LABELS(code) &&function##code##_slots, &&function##code##_left,
     static const void *const kHandlers[kOpcodeCount] = {
-        &&stop,
+        &&stop, &&stopWithLast,
         ZERKON_KIND_LABELS(add) ZERKON_KIND_LABELS(subtract) ZERKON_KIND_LABELS(multiply)
         ZERKON_KIND_LABELS(divide) ZERKON_KIND_LABELS(power) ZERKON_KIND_LABELS(powerOfNegated)
         ZERKON_KIND_LABELS(copy)
@@ -523,9 +534,10 @@ double ReplayEvaluation() {
 #undef ZERKON_KIND_LABELS
 #undef ZERKON_FUNCTION_CODES
 stop:
-    const double result = rec.resultIsLast ? last : slot[rec.resultSlot];
-    st.result = result;
-    return result;
+    last = slot[rec.resultSlot];
+stopWithLast:
+    st.result = last;
+    return last;
 }
 
 void ForgetEvaluationRecord() {

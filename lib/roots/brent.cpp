@@ -125,11 +125,13 @@ void AcceptRoot(double *roots) {
 
 // Evaluates the scan point x. When x lies beyond xhigh the scan is over and
 // the count is written. Returns true when the pass ends here (x beyond
-// xhigh, or a fatal code).
-bool ScanPointEndsPass(const char *formula, double x, double y, double z, int32_t *count) {
-    const int16_t code = Evaluate(formula, x, y, z);
-    const bool beyond = x > searchState.xhigh;
-    if (beyond) *count = searchState.rootCount;
+// xhigh, or a fatal code). The fixed variables are read from searchState,
+// so that nothing but the formula has to be kept across the evaluation.
+inline bool ScanPointEndsPass(const char *formula, double x, int32_t *count) {
+    SearchState &s = searchState;
+    const int16_t code = Evaluate(formula, x, s.y, s.z);
+    const bool beyond = x > s.xhigh;
+    if (beyond) *count = s.rootCount;
     return IsFatal(code) || beyond;
 }
 
@@ -141,34 +143,38 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
     s.xlow = xlow;
     s.xhigh = xhigh;
     s.step = h;
+    s.y = y;
+    s.z = z;
 
     // The first point with a value.
     s.xl = xlow;
     for (;;) {
-        if (ScanPointEndsPass(formula, s.xl, y, z, count)) return s.lastCode;
+        if (ScanPointEndsPass(formula, s.xl, count)) return s.lastCode;
         if (s.lastCode == 0) break;
-        s.xl += h;
+        s.xl += s.step;
     }
     s.fl = s.value;
     s.xr = s.xl;
     s.fr = s.fl;
 
     for (;;) {
-        s.xr += h;
-        if (ScanPointEndsPass(formula, s.xr, y, z, count)) return s.lastCode;
+        const double x = s.xr + s.step;
+        s.xr = x;
+        if (ScanPointEndsPass(formula, x, count)) return s.lastCode;
         // A point without a value is skipped; xl and fl stay, so a bracket
         // may span points where the formula has no value.
         if (s.lastCode != 0) continue;
-        s.fr = s.value;
-        if (!Brackets(s.fl, s.fr)) {
-            s.xl = s.xr;
-            s.fl = s.fr;
+        const double fr = s.value;
+        s.fr = fr;
+        if (!Brackets(s.fl, fr)) {
+            s.xl = x;
+            s.fl = fr;
             continue;
         }
 
-        s.savedRight = s.xr;
-        s.savedRightValue = s.fr;
-        if (RefineBracket(formula, y, z)) {
+        s.savedRight = x;
+        s.savedRightValue = fr;
+        if (RefineBracket(formula, s.y, s.z)) {
             AcceptRoot(roots);
             if (s.rootCount >= kMaxRoots) {
                 *count = s.rootCount;

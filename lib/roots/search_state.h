@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/engine.h"
+
 namespace ostrel::roots {
 
 // Residual and duplicate tolerance of the scan (a refined point is kept when
@@ -30,6 +32,9 @@ struct SearchState {
     double xlow = 0.0;
     double xhigh = 0.0;
     double step = 0.0;
+    // The fixed variables of the search under way.
+    double y = 0.0;
+    double z = 0.0;
     // The scan's left and right point with their values.
     double xl = 0.0;
     double fl = 0.0;
@@ -64,10 +69,19 @@ struct SearchState {
 extern SearchState searchState;
 
 // Evaluates the formula at (x, y, z) through the library's cached evaluation
-// entry (fatal boxes only, the formula compiled once per search). Leaves the
-// code in searchState.lastCode and returns it; searchState.value receives the
-// value only when the code is 0.
-int16_t Evaluate(const char *formula, double x, double y, double z);
+// entry Num_Form_Calc (fatal boxes only, the formula compiled once per
+// search), called directly. Leaves the code in searchState.lastCode and
+// returns it; *value receives the value only when the code is 0.
+inline int16_t Evaluate(const char *formula, double x, double y, double z, double *value) {
+    const int32_t code = engine::CalculateShowingFatal(formula, x, y, z, value);
+    searchState.lastCode = static_cast<int16_t>(code);
+    return searchState.lastCode;
+}
+
+// The same with the value in searchState.value.
+inline int16_t Evaluate(const char *formula, double x, double y, double z) {
+    return Evaluate(formula, x, y, z, &searchState.value);
+}
 
 // Ends a search on its own argument check: makes code the engine's current
 // code, shows it in the fatal box and returns it.
