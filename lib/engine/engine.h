@@ -49,15 +49,18 @@ constexpr int16_t kLogRange = 25;
 constexpr int16_t kDivisionByZero = 26;
 constexpr int16_t kExpTooLarge = 27;
 constexpr int16_t kExpTooSmall = 28;
+constexpr int16_t kMoreRootsThanRoom = 30;  // an all-roots search found more than the caller holds
 
 // Fatal codes.
 constexpr int16_t kBadWord = 100;
+constexpr int16_t kBadBounds = 101;      // a root search's bounds are out of order or unusable
 constexpr int16_t kMissingOpening = 102;
 constexpr int16_t kMissingClosing = 103;
 constexpr int16_t kEmptyParentheses = 104;
 constexpr int16_t kMisplacedOperator = 105;
 constexpr int16_t kBadOperand = 106;
 constexpr int16_t kEmptyFormula = 109;
+constexpr int16_t kBadLoopCount = 110;   // a root search's interval count (or capacity) is wrong
 constexpr int16_t kFormulaTooLong = 111;
 constexpr int16_t kTooManyPairs = 112;
 constexpr int16_t kTooManyValues = 113;

@@ -14,14 +14,13 @@
 #include "engine/engine.h"
 #include "ostrel.h"
 #include "roots/allroots.h"
+#include "roots/search_state.h"
 
 namespace ostrel::roots {
 namespace {
 
-constexpr int16_t kCodeBadBounds = 101;
-constexpr int16_t kCodeEmptyFormula = 109;
-constexpr int16_t kCodeBadCapacity = 110;
-constexpr int16_t kCodeMoreRootsThanCapacity = 30;
+constexpr int16_t kCodeBadCapacity = engine::kBadLoopCount;
+constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
 
 struct FormulaPoint {
     const char *formula;
@@ -34,12 +33,6 @@ int32_t EvaluateFormulaAt(void *context, double x, double *value) {
     return Num_Form_Calc(point.formula, x, point.y, point.z, value);
 }
 
-int32_t Refuse(int16_t code) {
-    engine::SetReturnCode(code);
-    engine::ShowErrorMessage();
-    return code;
-}
-
 }  // namespace
 }  // namespace ostrel::roots
 
@@ -48,11 +41,11 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
                                        double *roots, int32_t *multiplicity) {
     using namespace ostrel::roots;
     if (count != nullptr) *count = 0;
-    if (formula == nullptr || formula[0] == '\0') return Refuse(kCodeEmptyFormula);
+    if (formula == nullptr || formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
     if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh))
-        return Refuse(kCodeBadBounds);
+        return RefuseArguments(kCodeBadBounds);
     if (capacity < 0 || count == nullptr || (capacity > 0 && roots == nullptr))
-        return Refuse(kCodeBadCapacity);
+        return RefuseArguments(kCodeBadCapacity);
 
     FormulaPoint point{formula, y, z};
     const AllRootsOutcome outcome =

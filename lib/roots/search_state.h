@@ -19,13 +19,11 @@ constexpr double kTolerance = 0.006;
 // Largest number of roots one scan stores.
 constexpr int kMaxRoots = 10;
 
-// Codes the searches raise themselves.
-constexpr int16_t kCodeBadBounds = 101;
-constexpr int16_t kCodeEmptyFormula = 109;
-constexpr int16_t kCodeBadIntervalCount = 110;
-
-// First code of the fatal class.
-constexpr int16_t kFirstFatalCode = 100;
+// Codes the searches raise themselves, from the engine's one table.
+constexpr int16_t kCodeBadBounds = engine::kBadBounds;
+constexpr int16_t kCodeEmptyFormula = engine::kEmptyFormula;
+constexpr int16_t kCodeBadIntervalCount = engine::kBadLoopCount;
+constexpr int16_t kFirstFatalCode = engine::kFirstFatal;
 
 struct SearchState {
     // The pass under way: bounds and step.

@@ -22,7 +22,7 @@ constexpr int16_t kMaxSeedTries = 6;
 
 // The first evaluation returns this code when the value under a square root
 // is negative; the search then takes its first value at 0 instead.
-constexpr int16_t kCodeSquareRoot = 10;
+constexpr int16_t kCodeSquareRoot = engine::kNegativeRoot;
 
 // Which variable the search varies; the other two keep the caller's values.
 struct Variation {
