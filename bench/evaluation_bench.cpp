@@ -89,7 +89,7 @@ __attribute__((noinline)) double Cubic(double x, double, Code &) {
 __attribute__((noinline)) double Oscillation(double x, double, Code &c) {
     return x * std::sin(Div(1.0, x, c)) + 0.2;
 }
-__attribute__((noinline)) double Design(double x, double y, Code &c) {
+__attribute__((noinline)) double ShiftedSine(double x, double y, Code &c) {
     return y - std::sin(x + 1.0) - Div(x, 2.0, c);
 }
 __attribute__((noinline)) double Root(double x, double, Code &c) {
@@ -150,7 +150,7 @@ struct Formula {
 const Formula kFormulas[] = {
     {"1_cubic", "x^3-3*x+1", "x^3-3*x+1", Cubic},
     {"2_oscillation", "x*sin(1/x)+0.2", "x*sin(1/x)+0.2", Oscillation},
-    {"3_design", "y-sin(x+1)-x/2", "y-sin(x+1)-x/2", Design},
+    {"3_shifted_sine", "y-sin(x+1)-x/2", "y-sin(x+1)-x/2", ShiftedSine},
     {"4_root", "sqrt(1-x)-0.5", "sqrt(1-x)-0.5", Root},
     {"5_damped", "exp(-x*x)*cos(3*x)-0.1", "exp(-x*x)*cos(3*x)-0.1", Damped},
     {"6_rational", "((x+1)*(x-2))/(x*x+1)-0.25", "((x+1)*(x-2))/(x*x+1)-0.25", Rational},

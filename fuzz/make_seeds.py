@@ -100,7 +100,7 @@ def number_format():
 
 def number_pattern():
     cases = {
-        "design": (b"####.#####", 1.0000123),
+        "pattern": (b"####.#####", 1.0000123),
         "negative_rounds_to_zero": (b"####.#####", -0.000001),
         "half_up": (b"####.#####", 2.5e-6),
         "overflow": (b"####.#####", 12345.678),

@@ -3,7 +3,7 @@
 // (about 2200 scan points), BrentEx at most 4096 intervals of any range,
 // BrentAll its own budget of 50000 evaluations, Secant and Secant1 their own
 // 14 steps. Every search must
-//   - give 0, a warning or a fatal code of the classes it is designed for,
+//   - give 0, a warning or a fatal code of the classes it documents,
 //     and a fatal box exactly when the code is fatal;
 //   - write a count of 0 to 10 (BrentAll: at least 0, warning 30 when it is
 //     above the capacity; Secant: 0 to 2);

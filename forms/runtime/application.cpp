@@ -28,11 +28,12 @@ bool FileExists(const std::string &path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The design's form fonts and the Japanese fonts that stand in for them.
+// The fonts our form descriptions name and the Japanese fonts that stand in
+// for them.
 // fontconfig learns the same aliases from fonts/zerkon-fonts.conf; these
 // substitutions cover a user who points FONTCONFIG_FILE elsewhere.
 struct FontAlias {
-    const char *designName;  // UTF-8
+    const char *formFontName;  // UTF-8
     const char *family;
 };
 constexpr FontAlias kFontAliases[] = {
@@ -84,7 +85,7 @@ Application::Application(int &argc, char **argv, Uses uses) {
     KeepNumbersInCNotation();
     QApplication::setQuitOnLastWindowClosed(false);
     for (const FontAlias &alias : kFontAliases)
-        QFont::insertSubstitution(QString::fromUtf8(alias.designName), QString::fromUtf8(alias.family));
+        QFont::insertSubstitution(QString::fromUtf8(alias.formFontName), QString::fromUtf8(alias.family));
 }
 
 Application::~Application() = default;

@@ -63,8 +63,8 @@ void *OpenLibrary(const std::string &fileName, std::string &failure) {
 
 }  // namespace
 
-std::string LibraryFileName(std::string_view designName) {
-    std::string_view stem = designName;
+std::string LibraryFileName(std::string_view declaredName) {
+    std::string_view stem = declaredName;
     if (stem.size() > 4 && strncasecmp(stem.data() + stem.size() - 4, ".dll", 4) == 0)
         stem.remove_suffix(4);
     return "lib" + std::string(stem) + ".so";

@@ -98,7 +98,7 @@ public:
 // Font sizes in a description are points on a 96 dots-per-inch screen,
 // the screen the forms were laid out for. They are fixed in pixels, so
 // that text keeps fitting the fixed geometry on any screen.
-constexpr double kDesignDotsPerInch = 96.0;
+constexpr double kFormDotsPerInch = 96.0;
 
 void FixFontSizesInPixels(QWidget *root) {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
@@ -107,7 +107,7 @@ void FixFontSizesInPixels(QWidget *root) {
         if (!widget->testAttribute(Qt::WA_SetFont)) continue;
         QFont font = widget->font();
         if (font.pointSizeF() <= 0) continue;
-        font.setPixelSize(qRound(font.pointSizeF() * kDesignDotsPerInch / 72.0));
+        font.setPixelSize(qRound(font.pointSizeF() * kFormDotsPerInch / 72.0));
         widget->setFont(font);
     }
 }

@@ -244,11 +244,11 @@ void Stop();
 
 // ---- Library calls ------------------------------------------------------------------
 
-// Maps a library's design file name to the file loaded here:
+// Maps the library file name a program declares to the file loaded here:
 // "Ostrel.dll" -> "libOstrel.so".
-std::string LibraryFileName(std::string_view designName);
+std::string LibraryFileName(std::string_view declaredName);
 
-// The address of `function` in the library `library` (design file name).
+// The address of `function` in the library `library` (the declared file name).
 // The library is loaded at the first call, from the program's folder
 // first, then from the ordinary search path, and stays loaded. A library
 // that exports Num_Form_SetMessageBox gets a handler that shows its boxes

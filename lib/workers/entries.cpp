@@ -60,8 +60,8 @@ void ClaimRecordsForThisProcess() {
     outside.workerFormula[0] = '\0';
 }
 
-int64_t Limit(int64_t designed) {
-    return outside.timeLimitOverride > 0 ? outside.timeLimitOverride : designed;
+int64_t Limit(int64_t normal) {
+    return outside.timeLimitOverride > 0 ? outside.timeLimitOverride : normal;
 }
 
 ShareBlock *Share() { return static_cast<ShareBlock *>(outside.share.view); }
@@ -115,7 +115,7 @@ int16_t RunOneShot(const char *program, const char *argument, int64_t limit) {
     return exitCode == 0 ? 0 : kWorkerVanished;
 }
 
-// The worker start of the design: the host's id at offset 40, state 0.
+// Readies the block for a new worker: the host's id at offset 40, state 0.
 void PrepareShareForWorker() {
     Share()->host = static_cast<int32_t>(getpid());
     StoreState(Share(), kStateIdle);

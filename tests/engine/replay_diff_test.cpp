@@ -154,7 +154,7 @@ std::string Repeat(const std::string &piece, int times, const std::string &separ
 
 const StructureRow kStructures[] = {
     {"Cubic", "x^3-3*x+1"},
-    {"DesignExample", "y-sin(x+1)-x/2"},
+    {"InitialFormula", "y-sin(x+1)-x/2"},
     {"PowerIsLeftAssociative", "x^y^z"},
     {"LeadingSignAfterPowers", "-x^2*y"},
     {"SignedExponents", "2^-x+y^+z-x^-1"},

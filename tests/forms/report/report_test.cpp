@@ -22,7 +22,7 @@ const std::string kErrorLine =
 
 std::string Report() { return zerkon::testutil::BinFolder() + "zerkon-report"; }
 
-TEST(ReportWithTheLibrary, PrintsTheDesignedReport) {
+TEST(ReportWithTheLibrary, PrintsTheWholeReport) {
     const ProgramRun run = RunProgram(Report());
     EXPECT_EQ(run.status, 0) << run.err;
     // The library's scan stops refining a root once |f| <= 0.006, so the

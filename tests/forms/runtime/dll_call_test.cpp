@@ -10,7 +10,7 @@ namespace forms = zerkon::forms;
 
 struct NameCase {
     const char *name;
-    const char *design;
+    const char *declared;
     const char *file;
 };
 // Test names carry the row's name; print nothing else for it.
@@ -20,7 +20,7 @@ void PrintTo(const NameCase &row, std::ostream *out) { *out << row.name; }
 class LibraryName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(LibraryName, MapsToTheSharedObject) {
-    EXPECT_EQ(forms::LibraryFileName(GetParam().design), GetParam().file);
+    EXPECT_EQ(forms::LibraryFileName(GetParam().declared), GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LibraryName,

@@ -20,7 +20,7 @@ void PrintTo(const PatternCase &row, std::ostream *out) { *out << row.name; }
 
 class NumberPattern : public testing::TestWithParam<PatternCase> {};
 
-TEST_P(NumberPattern, WritesTheDesignedText) {
+TEST_P(NumberPattern, WritesTheTenCharacterText) {
     EXPECT_EQ(FormatNumber(GetParam().value, "####.#####"), GetParam().text);
 }
 

@@ -95,23 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Table, Display,
 
 struct FontCase {
     const char *name;
-    const char *designFont;
+    const char *formFont;
     const char *family;
 };
 // Test names carry the row's name; print nothing else for it.
 void PrintTo(const FontCase &row, std::ostream *out) { *out << row.name; }
 
 
-class DesignFont : public testing::TestWithParam<FontCase> {};
+class FormFont : public testing::TestWithParam<FontCase> {};
 
-TEST_P(DesignFont, ResolvesToAJapaneseFont) {
-    QFont font(QString::fromUtf8(GetParam().designFont));
+TEST_P(FormFont, ResolvesToAJapaneseFont) {
+    QFont font(QString::fromUtf8(GetParam().formFont));
     font.setPixelSize(12);
     EXPECT_EQ(QFontInfo(font).family(), QString(GetParam().family));
     EXPECT_TRUE(QFontMetrics(font).inFont(QChar(u'方')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DesignFont,
+INSTANTIATE_TEST_SUITE_P(Table, FormFont,
                          testing::Values(FontCase{"UiGothic", "MS UI Gothic", "IPAPGothic"},
                                          FontCase{"ProportionalGothic", "ＭＳ Ｐゴシック", "IPAPGothic"},
                                          FontCase{"FixedGothic", "ＭＳ ゴシック", "IPAGothic"}),
