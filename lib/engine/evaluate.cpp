@@ -18,6 +18,7 @@
 
 #include "engine/engine.h"
 #include "engine/function_values.h"
+#include "engine/power.h"
 
 namespace ostrel::engine {
 
@@ -26,15 +27,6 @@ EvaluationRecord evaluationRecord;
 namespace {
 
 constexpr double kZeroDivisor = 0.000001;  // what a division by zero divides by
-
-// "^": a negative base with a fractional exponent gives the power of its
-// magnitude: (-8)^(1/3) is 2.
-inline double Power(double left, double right) {
-    if ((left < 0.0 || std::isnan(left)) && std::fabs(right) < 1.0) {
-        return std::pow(left * left, right / 2.0);
-    }
-    return std::pow(left, right);
-}
 
 inline double Divide(double left, double right) {
     if (right == 0.0) {
@@ -189,6 +181,37 @@ constexpr uint8_t Opcode(StepKind kind, StepForm form) {
 
 constexpr uint8_t FunctionOpcode(int code, StepForm form) {
     return static_cast<uint8_t>(kFirstFunctionOpcode + (code - 1) * 2 + (form == kLeftFromLast ? 1 : 0));
+}
+
+// The reciprocal of a power of two whose reciprocal is a normal double,
+// else 0.
+double ExactReciprocal(double divisor) {
+    int exponent = 0;
+    const double fraction = std::frexp(divisor, &exponent);  // divisor = fraction * 2^exponent
+    if (std::fabs(fraction) != 0.5) return 0.0;              // 0, infinite, NaN or no power of two
+    const int reciprocalExponent = 1 - exponent;
+    if (reciprocalExponent < -1022 || reciprocalExponent > 1023) return 0.0;
+    return 1.0 / divisor;
+}
+
+bool IsConstantSlot(int16_t slot) {
+    return slot >= kSlotFirstConstant && slot < kSlotFirstConstant + evaluationRecord.constantCount;
+}
+
+// x / 2^k and x * 2^-k round the same exact quotient once, overflow and
+// underflow alike, and a literal divisor is never 0; so a division by a
+// literal power of two replays as a multiplication, which the processor
+// does in a fraction of a division's time.
+void MultiplyByExactReciprocals() {
+    EvaluationRecord &rec = evaluationRecord;
+    for (int16_t i = 0; i < rec.stepCount; ++i) {
+        Step &step = rec.steps[i];
+        if (step.kind != kStepDivide || !IsConstantSlot(step.right)) continue;
+        const double reciprocal = ExactReciprocal(rec.slots[step.right]);
+        if (reciprocal == 0.0 || rec.constantCount == kConstantMax) continue;
+        step.kind = kStepMultiply;
+        step.right = ConstantSlot(reciprocal);
+    }
 }
 
 // Marks the operands that the step just before computes, once the record is
@@ -444,6 +467,7 @@ void EvaluateAndRecord() {
     } else {
         rec.resultSlot = static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1);
     }
+    MultiplyByExactReciprocals();
     ChooseStepForms();
     std::memcpy(rec.eatenText, st.formula, static_cast<size_t>(st.length) + 1);
     rec.eatenLength = st.length;

@@ -160,6 +160,8 @@ const StructureRow kStructures[] = {
     {"SignedExponents", "2^-x+y^+z-x^-1"},
     {"NegativeBaseFractionalExponent", "(x-10)^(1/3)+(-x)^z"},
     {"DivisionByZeroFallback", "x/(y-y)+1/x"},
+    {"DivisionByPowersOfTwo", "x/2+y/0.5-z/1024+x/0.0009765625-1/x/4+(z/.25)/8+y/1048576"},
+    {"DivisionByNearPowersOfTwo", "x/3+y/0.75-z/1023+x/1.0000000000000002"},
     {"TwoWarningsLastWins", "sqrt(x)+log(y)+asin(z)"},
     {"GuardsOfEveryInverse", "acos(x)+asec(y)+acosec(z)+atanh(x)+acosh(y)+acoth(z)+asech(x)+acosech(y)"},
     {"ExpClamps", "exp(x)+cosh(y)+sinh(z)+coth(x)+sech(y)+cosech(z)"},
