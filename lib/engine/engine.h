@@ -249,9 +249,14 @@ void EvaluateFormula();
 void EvaluateAndRecord();
 
 // The result and code of EvaluateFormula at x, y, z, from evaluationRecord,
-// which must be replayable; leaves formula as the evaluation would. Returns
-// result.
-double ReplayEvaluation();
+// which must be replayable; leaves formula as the evaluation would. Ends
+// the cached call: writes *result (when not null) with code 0, else shows
+// the code as ShowCachedCode does. Returns the code.
+int32_t ReplayAndDeliver(double *result);
+
+// Shows returnCode when the cached entry shows it (a fatal code always, a
+// warning when showWarnings is 1) and returns it.
+int32_t ShowCachedCode();
 
 // Empties the record and the typed text it answers to.
 void ForgetEvaluationRecord();
@@ -259,8 +264,8 @@ void ForgetEvaluationRecord();
 // The cached path of Num_Form_Calc, Num_Form_CalcA and Num_Form_CalcMs:
 // compiles only when the normalised text differs from previousFormula,
 // shows fatal codes (and warnings when showWarnings is 1), writes *result
-// only with code 0.
-void CalculateFormula(const char *text, double x, double y, double z, double *result);
+// only with code 0. Returns the code.
+int32_t CalculateFormula(const char *text, double x, double y, double z, double *result);
 
 // Num_Form_Calc itself, for the library's own callers: a direct call that
 // needs no lookup of the exported name.

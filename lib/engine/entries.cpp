@@ -76,23 +76,12 @@ void RememberTypedText(const char *text) {
     std::memcpy(rec.typedText, text, std::strlen(text) + 1);
 }
 
-// The evaluation of a compiled formula: replayed from its record, or (when
-// no record could be made) computed on the text.
-void EvaluateCompiledFormula(const char *text) {
-    if (evaluationRecord.replayable) {
-        ReplayEvaluation();
-        RememberTypedText(text);
-    } else {
-        EvaluateFormula();
-    }
-}
-
-void DeliverResult(double *result) {
+int32_t DeliverResult(double *result) {
     if (engineState.returnCode == kSuccess) {
         if (result != nullptr) *result = engineState.result;
-        return;
+        return kSuccess;
     }
-    StageStops();
+    return ShowCachedCode();
 }
 
 void PrintNumbers(const double *numbers, int count) {
@@ -133,23 +122,26 @@ namespace {
 // (and the text is remembered); otherwise it is compiled, and the textual
 // evaluation of this first point makes the record. Out of line, so that
 // the replay of a recorded text runs without this path's frame.
-[[gnu::noinline]] void CalculateFromText(const char *text, double *result) {
+[[gnu::noinline]] int32_t CalculateFromText(const char *text, double *result) {
     EngineState &st = engineState;
     CopyFormula(text);
-    if (StageStops()) return;
+    if (StageStops()) return st.returnCode;
     if (st.formula[0] == '\0') {
         SetReturnCode(kEmptyFormula);
         ShowErrorMessage();
-        return;
+        return st.returnCode;
     }
 
     NormaliseFormula();
-    if (StageStops()) return;
+    if (StageStops()) return st.returnCode;
 
     if (FormulaIsCompiled()) {
-        EvaluateCompiledFormula(text);
-        DeliverResult(result);
-        return;
+        if (evaluationRecord.replayable) {
+            RememberTypedText(text);
+            return ReplayAndDeliver(result);
+        }
+        EvaluateFormula();  // no record could be made: the text is evaluated
+        return DeliverResult(result);
     }
 
     ForgetCompiledFormula();
@@ -157,34 +149,31 @@ namespace {
     if (st.returnCode == kSuccess) {
         std::memcpy(st.previousFormula, st.formula, static_cast<size_t>(st.length) + 1);
     }
-    if (StageStops()) return;
+    if (StageStops()) return st.returnCode;
     EvaluateAndRecord();
     RememberTypedText(text);
-    DeliverResult(result);
+    return DeliverResult(result);
 }
 
 }  // namespace
 
+int32_t ShowCachedCode() {
+    StageStops();
+    return engineState.returnCode;
+}
+
 // A text typed as the one compiled last replays that compile's record at
-// once: no normalisation, no compilation, no pass over the text.
-void CalculateFormula(const char *text, double x, double y, double z, double *result) {
+// once: no normalisation, no compilation, no pass over the text. Both ends
+// are tail calls, so the replay returns straight to the entry's caller.
+int32_t CalculateFormula(const char *text, double x, double y, double z, double *result) {
     SetVariables(x, y, z);
-    if (IsRecordedText(text)) {
-        const double value = ReplayEvaluation();
-        if (engineState.returnCode == kSuccess) {
-            if (result != nullptr) *result = value;
-            return;
-        }
-        StageStops();
-        return;
-    }
-    CalculateFromText(text, result);
+    if (IsRecordedText(text)) return ReplayAndDeliver(result);
+    return CalculateFromText(text, result);
 }
 
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {
     engineState.showWarnings = 0;
-    CalculateFormula(text, x, y, z, result);
-    return engineState.returnCode;
+    return CalculateFormula(text, x, y, z, result);
 }
 
 int16_t CheckFormula(const char *text, double x, double y, double z) {
@@ -211,8 +200,7 @@ OSTREL_API int32_t Num_Form_Calc(const char *formula, double x, double y, double
 OSTREL_API int32_t Num_Form_CalcA(const char *formula, double x, double y, double z,
                                   double *result) {
     engineState.showWarnings = 1;
-    CalculateFormula(formula, x, y, z, result);
-    return engineState.returnCode;
+    return CalculateFormula(formula, x, y, z, result);
 }
 
 OSTREL_API int32_t Num_Form_CalcMs(const char *formula, double x, double y, double z,

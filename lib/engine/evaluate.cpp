@@ -11,7 +11,7 @@
 // raised, or 100, 105, 106, 113, 114.
 //
 // With recording on, the small operations also write evaluationRecord (see
-// engine.h), which ReplayEvaluation runs at later points of the same text.
+// engine.h), which ReplayAndDeliver runs at later points of the same text.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -482,7 +482,7 @@ void EvaluateAndRecord() {
 #define ZERKON_SEPARATE_DISPATCH
 #endif
 
-ZERKON_SEPARATE_DISPATCH double ReplayEvaluation() {
+ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
     EngineState &st = engineState;
     EvaluationRecord &rec = evaluationRecord;
     if (!rec.formulaIsEaten) {
@@ -493,7 +493,7 @@ ZERKON_SEPARATE_DISPATCH double ReplayEvaluation() {
     if (rec.fatalCode != 0) {
         st.result = 0.0;
         SetReturnCode(rec.fatalCode);
-        return 0.0;
+        return ShowCachedCode();
     }
     SetReturnCode(kSuccess);
     double *slot = rec.slots;
@@ -561,7 +561,9 @@ stop:
     last = slot[rec.resultSlot];
 stopWithLast:
     st.result = last;
-    return last;
+    if (st.returnCode != kSuccess) return ShowCachedCode();
+    if (result != nullptr) *result = last;
+    return kSuccess;
 }
 
 void ForgetEvaluationRecord() {

@@ -1,6 +1,6 @@
 // The values of the functions of the formula language, with their guards.
 // Inline, because both the textual evaluation (ApplyFunction) and the replay
-// of its record (ReplayEvaluation) compute them, and the replay runs at every
+// of its record (ReplayAndDeliver) compute them, and the replay runs at every
 // point of a root search. A guard that fires raises its warning through
 // SetReturnCode and gives the function's fixed fallback.
 #pragma once

@@ -3,15 +3,17 @@
 // The product x*x (and x*x*x) is computed exactly as a rounded double plus
 // the part that rounding left off. That tells both the correctly rounded
 // power and how far the exact power lies from halfway between two doubles.
-// The C library's pow is not always correctly rounded, but its error is at
-// most 0.52 units in the last place for these exponents and magnitudes (its
-// stated bound: 0.509 from its exponential, the rest from its logarithm,
-// which here is far below 0.02). So whenever the exact power is more than
-// 1/32 unit from halfway, pow gives the correctly rounded power, and so does
-// this; closer than that, at a power of two (where the neighbour below is
-// nearer) and outside the magnitudes where the products are exact, pow
-// itself is called. tests/engine/power_test.cpp compares both ways with
-// pow bit for bit over millions of bases, halfway cases included.
+// The C library's pow is not always correctly rounded, but its error stays
+// below 0.521 units in the last place here: its authors bound the part of
+// its exponential by 0.511 units, and its logarithm's part, which grows
+// with |exponent * log(base)|, is below 0.01 for exponents 2 and 3 and the
+// magnitudes below. So whenever the exact power is more than 1/32 unit from
+// halfway, pow gives the correctly rounded power, and so does this; closer
+// than that, at a power of two (where the neighbour below is nearer) and
+// outside the magnitudes where the products are exact, pow itself is
+// called. tests/engine/power_test.cpp compares both ways with pow bit for
+// bit over millions of bases, halfway cases included (pow was seen to round
+// the wrong way only within 1/64 unit of halfway).
 //
 // The exact product is found with the processor's fused multiply-add where
 // it has one, else by splitting the operands into halves; both give the
@@ -119,6 +121,7 @@ double SquareOrCubeBySplitting(double base, double exponent) {
     return Compute<BySplitting>(base, exponent);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("fma")]] double SquareOrCubeByFusedMultiplyAdd(double base, double exponent) {
     return Compute<ByFusedMultiplyAdd>(base, exponent);
 }
@@ -127,6 +130,15 @@ bool ProcessorHasFusedMultiplyAdd() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma");
 }
+#else
+// Elsewhere the build's own instruction set decides what __builtin_fma
+// costs; splitting is always exact.
+double SquareOrCubeByFusedMultiplyAdd(double base, double exponent) {
+    return Compute<ByFusedMultiplyAdd>(base, exponent);
+}
+
+bool ProcessorHasFusedMultiplyAdd() { return false; }
+#endif
 
 double SquareOrCube(double base, double exponent) {
     return chosenWay.load(std::memory_order_relaxed)(base, exponent);
