@@ -66,8 +66,15 @@ void CheckResidual(const std::string &formula, double root, double y, double z) 
     ForgetBoxes();
 }
 
-void CheckScanResult(int code, const RootList &list, const std::string &formula, double xlow,
-                     double xhigh, double y, double z) {
+// The bounds and fixed values of one scan.
+struct ScanRange {
+    double xlow;
+    double xhigh;
+    double y;
+    double z;
+};
+
+void CheckScanResult(int code, const RootList &list, const std::string &formula, const ScanRange &r) {
     FUZZ_CHECK(IsSearchCode(code));
     CheckBoxes(code >= 100 ? 1 : 0, code);
     // After a fatal code the count stays 0; the list is written only below
@@ -75,8 +82,8 @@ void CheckScanResult(int code, const RootList &list, const std::string &formula,
     FUZZ_CHECK(list.count >= 0 && list.count <= 10);
     if (code >= 100) FUZZ_CHECK(list.count == 0);
     for (int i = 0; i < list.count; ++i) {
-        FUZZ_CHECK(list.roots[i] >= xlow && list.roots[i] <= xhigh);
-        CheckResidual(formula, list.roots[i], y, z);
+        FUZZ_CHECK(list.roots[i] >= r.xlow && list.roots[i] <= r.xhigh);
+        CheckResidual(formula, list.roots[i], r.y, r.z);
     }
     list.CheckGuardsFrom(list.count);
 }
@@ -97,28 +104,32 @@ double UpperBound(Input &input, double xlow) {
     return xlow + (how % 4 == 2 ? -width : width);
 }
 
+// The range of a Brent scan: xlow, then the upper bound, y and z.
+ScanRange ReadBrentRange(Input &input) {
+    ScanRange r{};
+    r.xlow = input.Number(-1.0);
+    r.xhigh = UpperBound(input, r.xlow);
+    r.y = input.Number(0.0);
+    r.z = input.Number(0.0);
+    return r;
+}
+
 void RunBrent(const std::string &formula, Input &input) {
-    const double xlow = input.Number(-1.0);
-    const double xhigh = UpperBound(input, xlow);
-    const double y = input.Number(0.0);
-    const double z = input.Number(0.0);
+    const ScanRange r = ReadBrentRange(input);
     RootList list;
-    const int code = Brent(formula.c_str(), xlow, xhigh, y, z, &list.count, list.roots);
-    CheckScanResult(code, list, formula, xlow, xhigh, y, z);
+    const int code = Brent(formula.c_str(), r.xlow, r.xhigh, r.y, r.z, &list.count, list.roots);
+    CheckScanResult(code, list, formula, r);
 }
 
 void RunBrentVB(const std::string &formula, Input &input) {
-    const double xlow = input.Number(-1.0);
-    const double xhigh = UpperBound(input, xlow);
-    const double y = input.Number(0.0);
-    const double z = input.Number(0.0);
+    const ScanRange r = ReadBrentRange(input);
     RootList list;
-    const int code = Brent_VB1(formula.c_str(), xlow, xhigh, y, z, &list.count);
+    const int code = Brent_VB1(formula.c_str(), r.xlow, r.xhigh, r.y, r.z, &list.count);
     for (int i = 0; i < list.count; ++i) list.roots[i] = Brent_VB2(static_cast<int16_t>(i));
-    CheckScanResult(code, list, formula, xlow, xhigh, y, z);
+    CheckScanResult(code, list, formula, r);
     // The same search as Brent on the library's own list.
     RootList own;
-    const int ownCode = Brent(formula.c_str(), xlow, xhigh, y, z, &own.count, own.roots);
+    const int ownCode = Brent(formula.c_str(), r.xlow, r.xhigh, r.y, r.z, &own.count, own.roots);
     ForgetBoxes();
     FUZZ_CHECK(ownCode == code && own.count == list.count);
     for (int i = 0; i < list.count; ++i) FUZZ_CHECK(SameValue(own.roots[i], list.roots[i]));
@@ -127,10 +138,11 @@ void RunBrentVB(const std::string &formula, Input &input) {
 }
 
 void RunBrentEx(const std::string &formula, Input &input) {
-    const double xlow = input.Number(-10.0);
-    const double xhigh = input.Number(10.0);
-    const double y = input.Number(0.0);
-    const double z = input.Number(0.0);
+    ScanRange r{};
+    r.xlow = input.Number(-10.0);
+    r.xhigh = input.Number(10.0);
+    r.y = input.Number(0.0);
+    r.z = input.Number(0.0);
     // The search reads the low 16 bits as a signed count; keep it at most
     // kMostIntervals and let the upper half be anything.
     const uint32_t word = input.Word(100);
@@ -138,8 +150,8 @@ void RunBrentEx(const std::string &formula, Input &input) {
     if (intervals > kMostIntervals) intervals = static_cast<int16_t>(intervals % kMostIntervals);
     const auto n = static_cast<int32_t>((word & 0xFFFF0000u) | static_cast<uint16_t>(intervals));
     RootList list;
-    const int code = BrentEx(formula.c_str(), n, xlow, xhigh, y, z, &list.count, list.roots);
-    CheckScanResult(code, list, formula, xlow, xhigh, y, z);
+    const int code = BrentEx(formula.c_str(), n, r.xlow, r.xhigh, r.y, r.z, &list.count, list.roots);
+    CheckScanResult(code, list, formula, r);
     if (intervals <= 0) FUZZ_CHECK(code == 110);
 }
 
