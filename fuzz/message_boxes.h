@@ -1,11 +1,12 @@
-// A silent message box for the harnesses of the library: it records every
-// box the library shows and checks that each is well formed (one of the two
-// titles, the icon of its class, "エラーコード＝", the code and its message,
-// all valid code page 932 that fits the library's message buffer).
+// The message boxes in the harnesses of the library: every box the library
+// shows is recorded, and checked to be well formed (one of the two titles,
+// the icon of its class, "エラーコード＝", the code and its message, all
+// valid code page 932 that fits the library's message buffer).
 #pragma once
 
 #include <string>
 
+#include "box_recorder.h"
 #include "engine/engine.h"
 #include "fuzz_support.h"
 #include "ostrel.h"
@@ -16,44 +17,38 @@ constexpr char kFatalTitle[] = "\x92v\x96\xBD\x93I\x83G\x83\x89\x81[";  // 致�
 constexpr char kWarningTitle[] = "\x8Cx\x8D\x90\x83G\x83\x89\x81[";     // 警告エラー
 constexpr char kCodePrefix[] = "\x83G\x83\x89\x81[\x83R\x81[\x83h\x81\x81";  // エラーコード＝
 
-struct ShownBoxes {
-    int count = 0;
-    std::string title;
-    std::string text;
-    int icon = 0;
-};
+// The boxes come from the recorder the tests use; the harnesses check
+// each one's bytes after the call.
+inline void InstallBoxRecorder() { Num_Form_SetMessageBox(zerkon::testing::RecordBox); }
 
-inline ShownBoxes shownBoxes;
+inline void ForgetBoxes() { zerkon::testing::ForgetRecordedBoxes(); }
 
-inline void RecordBox(const char *title, const char *text, int icon) {
-    FUZZ_CHECK(title != nullptr && text != nullptr);
-    FUZZ_CHECK(strnlen(text, ostrel::engine::kMessageSize) < static_cast<size_t>(ostrel::engine::kMessageSize));
-    ++shownBoxes.count;
-    shownBoxes.title = title;
-    shownBoxes.text = text;
-    shownBoxes.icon = icon;
-    FUZZ_CHECK(IsWellFormedCp932(shownBoxes.title));
-    FUZZ_CHECK(IsWellFormedCp932(shownBoxes.text));
+// Every box recorded is valid code page 932 that fits the library's
+// message buffer.
+inline void CheckBoxesWellFormed() {
+    for (const zerkon::testing::RecordedBox &box : zerkon::testing::RecordedBoxes()) {
+        FUZZ_CHECK(box.rawText.size() < static_cast<size_t>(ostrel::engine::kMessageSize));
+        FUZZ_CHECK(IsWellFormedCp932(box.rawTitle));
+        FUZZ_CHECK(IsWellFormedCp932(box.rawText));
+    }
 }
-
-inline void InstallBoxRecorder() { Num_Form_SetMessageBox(RecordBox); }
-
-inline void ForgetBoxes() { shownBoxes = ShownBoxes{}; }
 
 // The box of a code as the library must show it.
 inline void CheckBoxOfCode(int code) {
+    const zerkon::testing::RecordedBox &shown = zerkon::testing::RecordedBoxes().back();
     const bool fatal = code >= 100;
-    FUZZ_CHECK(shownBoxes.title == (fatal ? kFatalTitle : kWarningTitle));
-    FUZZ_CHECK(shownBoxes.icon == (fatal ? OSTREL_ICON_ERROR : OSTREL_ICON_WARNING));
+    FUZZ_CHECK(shown.rawTitle == (fatal ? kFatalTitle : kWarningTitle));
+    FUZZ_CHECK(shown.icon == (fatal ? OSTREL_ICON_ERROR : OSTREL_ICON_WARNING));
     const char *message = ostrel::engine::MessageOfCode(code);
     FUZZ_CHECK(message != nullptr);
-    FUZZ_CHECK(shownBoxes.text == std::string(kCodePrefix) + std::to_string(code) + message);
+    FUZZ_CHECK(shown.rawText == std::string(kCodePrefix) + std::to_string(code) + message);
 }
 
 // Exactly the boxes expected since the last ForgetBoxes: none, or one that
 // shows code.
 inline void CheckBoxes(int expected, int code) {
-    FUZZ_CHECK(shownBoxes.count == expected);
+    CheckBoxesWellFormed();
+    FUZZ_CHECK(zerkon::testing::RecordedBoxes().size() == static_cast<size_t>(expected));
     if (expected > 0) CheckBoxOfCode(code);
     ForgetBoxes();
 }

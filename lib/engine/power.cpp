@@ -11,7 +11,7 @@
 // halfway, pow gives the correctly rounded power, and so does this; closer
 // than that, at a power of two (where the neighbour below is nearer) and
 // outside the magnitudes where the products are exact, pow itself is
-// called. tests/engine/power_test.cpp compares both ways with pow bit for
+// called. tests/lib/engine/power_test.cpp compares both ways with pow bit for
 // bit over millions of bases, halfway cases included (pow was seen to round
 // the wrong way only within 1/64 unit of halfway).
 //

@@ -11,25 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "box_recorder.h"
 #include "engine/engine.h"
 #include "ostrel.h"
 #include "textcodec.h"
 
 namespace ostrel::test {
 
-// A box as the user would see it, in UTF-8.
-struct RecordedBox {
-    std::string title;
-    std::string text;
-    int icon;
-};
-
-inline std::vector<RecordedBox> recordedBoxes;
-
-inline void RecordBox(const char *title, const char *text, int icon) {
-    recordedBoxes.push_back({zerkon::text::Convert(title, "CP932", "UTF-8"),
-                             zerkon::text::Convert(text, "CP932", "UTF-8"), icon});
-}
+// The boxes the library showed, as the user would read them (UTF-8).
+using zerkon::testing::RecordBox;
+using zerkon::testing::RecordedBox;
+inline std::vector<RecordedBox> &recordedBoxes = zerkon::testing::RecordedBoxes();
 
 // UTF-8 text as code page 932 bytes, the way a caller hands a formula over.
 inline std::string Cp932(const std::string &utf8) {

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "box_recorder.h"
 #include "ostrel.h"
 
-struct RecordedBox {
-    std::string title;  // in UTF-8
-    std::string text;   // in UTF-8
-    int icon;
-};
+using zerkon::testing::RecordedBox;
 
 class BoxRecordingTest : public ::testing::Test {
 protected:
@@ -28,7 +26,7 @@ protected:
     static std::string FatalText(int code, const std::string &message);
 
 private:
-    OstrelMessageBoxHandler previous_ = nullptr;
+    std::optional<zerkon::testing::BoxRecorder> recorder_;
 };
 
 // The value of formula at x (y = z = 0) as the library computes it, for

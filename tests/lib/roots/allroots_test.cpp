@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "box_recorder.h"
 #include "ostrel.h"
 #include "roots/allroots.h"
 
@@ -225,13 +226,8 @@ std::vector<HardCase> HardCases() {
 }
 
 class HardCaseTest : public ::testing::TestWithParam<HardCase> {
-protected:
-    static void Quiet(const char *, const char *, int) {}
-    void SetUp() override { previous_ = Num_Form_SetMessageBox(Quiet); }
-    void TearDown() override { Num_Form_SetMessageBox(previous_); }
-
 private:
-    OstrelMessageBoxHandler previous_ = nullptr;
+    zerkon::testing::BoxRecorder quiet_;
 };
 
 double YFor(const HardCase &c) { return c.name == "WithY" ? 0.25 : 0.0; }
@@ -290,37 +286,23 @@ INSTANTIATE_TEST_SUITE_P(PublishedAndClassic, HardCaseTest, ::testing::ValuesIn(
 
 // ---- Boxes, codes and the caller's storage ------------------------------
 
-struct Box {
-    std::string title;
-    std::string text;
-    int icon;
-};
-
-std::vector<Box> boxes;
-
-void RecordBox(const char *title, const char *text, int icon) { boxes.push_back({title, text, icon}); }
+using zerkon::testing::RecordedBoxes;
 
 class BrentAllCallTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        boxes.clear();
-        previous_ = Num_Form_SetMessageBox(RecordBox);
-    }
-    void TearDown() override { Num_Form_SetMessageBox(previous_); }
-
     // Whether exactly one box was shown, a fatal one naming code.
     static ::testing::AssertionResult ShowedOneFatalBox(int code) {
+        const auto &boxes = RecordedBoxes();
         if (boxes.size() != 1) return ::testing::AssertionFailure() << boxes.size() << " boxes";
         if (boxes[0].icon != OSTREL_ICON_ERROR) return ::testing::AssertionFailure() << "not fatal";
-        // "エラーコード＝" is 14 bytes in code page 932; the code follows it.
-        const std::string number = std::to_string(code);
-        if (boxes[0].text.compare(14, number.size(), number) != 0)
+        const std::string expected = zerkon::testing::kCodePrefix + std::to_string(code) + "  ";
+        if (boxes[0].text.rfind(expected, 0) != 0)
             return ::testing::AssertionFailure() << "box does not name " << code;
         return ::testing::AssertionSuccess();
     }
 
 private:
-    OstrelMessageBoxHandler previous_ = nullptr;
+    zerkon::testing::BoxRecorder recorder_;
 };
 
 struct BadCall {
@@ -394,7 +376,7 @@ TEST_F(BrentAllCallTest, MoreRootsThanCapacityWarnsWithTheFullCountAndTheFirstRo
     }
     EXPECT_EQ(roots[10], 7.0) << "wrote past the capacity";
     EXPECT_EQ(flags[10], 7) << "wrote past the capacity";
-    EXPECT_TRUE(boxes.empty()) << "the warning shows no box";
+    EXPECT_TRUE(RecordedBoxes().empty()) << "the warning shows no box";
 }
 
 TEST_F(BrentAllCallTest, CapacityZeroOnlyCounts) {
@@ -403,7 +385,7 @@ TEST_F(BrentAllCallTest, CapacityZeroOnlyCounts) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(BrentAll("x*x+1", -10, 10, 0, 0, 0, &count, nullptr, nullptr), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 TEST_F(BrentAllCallTest, CapacityExactlyTheCountIsNoWarning) {
@@ -418,7 +400,7 @@ TEST_F(BrentAllCallTest, PointsWithoutValueShowNoBox) {
     int32_t count = 0;
     EXPECT_EQ(BrentAll("sqrt(1-x*x)-0.5", -2, 2, 0, 0, 4, &count, roots, nullptr), 0);
     EXPECT_EQ(count, 2);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 // ---- The search itself: evaluations, bound and fatal codes --------------
