@@ -8,7 +8,8 @@ JOBS=${JOBS:-2}
 PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
           qt6-base-dev qt6-tools-dev libqt6opengl6-dev fonts-ipafont-gothic
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          python3 fp-utils libchm-bin groff-base mandoc)
 
 install_packages() {
     local missing=()

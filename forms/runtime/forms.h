@@ -223,10 +223,16 @@ MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam);
 
 // Asks the desktop to open a document with its viewer, without waiting for
 // it. A relative path is taken from the current directory. False when the
-// file does not exist or the desktop refuses.
+// file does not exist, the desktop has no viewer for it, or it refuses.
 bool OpenDocument(const std::string &path);
 using OpenDocumentSeam = std::function<bool(const std::string &absolutePath)>;
 OpenDocumentSeam SetOpenDocumentSeam(OpenDocumentSeam seam);
+
+// True when the desktop has an application for the document's type: a
+// desktop entry that lists the type, or an association in a mimeapps.list
+// with an application that exists. The default OpenDocument asks the
+// desktop only then.
+bool DesktopHasViewerFor(const std::string &path);
 
 // ---- Print statements -----------------------------------------------------------
 

@@ -74,7 +74,8 @@ MessageBoxSeam &CurrentMessageBoxSeam() {
 }
 
 bool DefaultOpenDocument(const std::string &absolutePath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(absolutePath)));
+    return DesktopHasViewerFor(absolutePath) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(absolutePath)));
 }
 
 OpenDocumentSeam &CurrentOpenDocumentSeam() {

@@ -23,7 +23,6 @@ using BrentFunction = std::int32_t(const char *formula, double xlow, double xhig
                                    std::int32_t *count, double *roots);
 
 constexpr const char *kListFileName = "DvEquation.txt";
-constexpr const char *kHelpFile = "zerkon.chm";
 constexpr std::int32_t kFirstFatalCode = 100;
 constexpr int kComboFontHeight = 13;
 
@@ -201,14 +200,6 @@ void Button2On(forms::Form &form) {
 void Edit1Change(forms::Form &) { State().xhigh = BoundValue(forms::ControlText(State().edit1)); }
 
 void Edit2Change(forms::Form &) { State().xlow = BoundValue(forms::ControlText(State().edit2)); }
-
-void HelpOn(forms::Form &form) {
-    if (forms::OpenDocument(kHelpFile)) return;
-    forms::ShowMessageBox(form.Window(), forms::Cp932("ヘルプ"),
-                          forms::Cp932(std::string("ヘルプファイル ") + kHelpFile +
-                                       " を開けません。ファイルがないか、表示するプログラムがありません。"),
-                          forms::Buttons::Ok, forms::Icon::Exclamation);
-}
 
 void MainFormEnd(forms::Form &) {
     ProgramState &state = State();

@@ -1,7 +1,7 @@
 // The windowed solver's handlers against its real forms and the real
 // library: the forms as described, runs with roots, without roots, with a
-// fatal and a warning code, the list, the bound fields, help and the
-// library's absence.
+// fatal and a warning code, the list, the bound fields and the library's
+// absence.
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -443,40 +443,6 @@ TEST_F(WindowProgram, HugeBoundsEndInTheLibrarysBox) {
     Run("x");
     EXPECT_GE(window::State().returnCode, 100);
     EXPECT_EQ(Result(), nullptr);
-}
-
-// ---- Help ----
-
-void ChooseHelp(forms::Form &form) {
-    qobject_cast<QMainWindow *>(form.Window())->menuBar()->actions().front()->trigger();
-}
-
-TEST_F(WindowProgram, HelpOpensTheHelpFileOfTheCurrentDirectory) {
-    Start();
-    std::ofstream(FilePath("zerkon.chm")) << "help";
-    ChooseHelp(*form_);
-    EXPECT_EQ(opened_, std::vector<std::string>{FilePath("zerkon.chm")});
-    EXPECT_TRUE(boxes_.empty());
-}
-
-TEST_F(WindowProgram, MissingHelpFileGivesAMessageAndTheProgramGoesOn) {
-    Start();
-    ChooseHelp(*form_);
-    EXPECT_TRUE(opened_.empty());
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_[0].text.contains("zerkon.chm"));
-    Run("x-1");
-    EXPECT_EQ(window::State().rootCount, 1);
-}
-
-TEST_F(WindowProgram, HelpWithoutViewerGivesAMessage) {
-    Start();
-    std::ofstream(FilePath("zerkon.chm")) << "help";
-    viewerAnswers_ = false;
-    ChooseHelp(*form_);
-    EXPECT_EQ(opened_.size(), 1u);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_[0].text.contains("zerkon.chm"));
 }
 
 // ---- The library ----

@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""Builds zerkon's help from the library's table of return codes.
+
+  make_help.py site --table CODES --sources DIR --pictures DIR --site OUT --pages OUT2
+                    --chmcmd CHMCMD --chm FILE
+      Writes every page in Japanese and English (one per return code, the
+      list of codes, and the hand-written pages of DIR/pages), the style
+      sheet and the pictures into OUT together with the project files, has
+      CHMCMD compile them there into FILE, and writes the pages alone also
+      into OUT2, the folder of the windowed solver's help window.
+
+  make_help.py readme --table CODES --readme README.md [--check]
+      Rewrites the README's table of return codes, or with --check says
+      whether it is up to date (exit status 1 when it is not).
+
+CODES is what zerkon-code-table prints: one line per code with its class,
+name, message and one-line English meaning. What the pages say about each
+code beyond that (cause, what to do, an example) comes from DIR/codes.ini.
+"""
+
+import argparse
+import configparser
+import dataclasses
+import html
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+LANGUAGES = ("ja", "en")
+
+# The hand-written pages, in the order of the contents. "codes" is made here.
+PAGES = ("index", "codes", "formula", "zerkon-menu", "zerkon-batch", "zerkon-window",
+         "zerkon-report", "roots", "library")
+PROGRAM_PAGES = ("zerkon-menu", "zerkon-batch", "zerkon-window", "zerkon-report")
+PICTURES = ("window-main.png", "window-result.png")
+
+# The page that the help opens on: the one the programs' error lines send
+# the user to.
+FIRST_PAGE = "ja/codes.html"
+
+TEXTS = {
+    "ja": {
+        "help": "zerkon ヘルプ",
+        "index": "目次", "codes": "リターンコード", "formula": "数式",
+        "programs": "プログラム", "roots": "解の探索", "library": "ライブラリ",
+        "other": "English",
+        "code_title": "リターンコード {code}",
+        "class": "種類", "message": "メッセージ", "meaning": "意味（英語）",
+        "warning": "警告", "fatal": "致命的エラー",
+        "warning_long": "警告（1～99）", "fatal_long": "致命的エラー（100 以上）",
+        "box": "ライブラリのメッセージボックス", "box_warning": "警告エラー",
+        "cause": "原因", "action": "対処", "example": "例",
+        "no_example": "この番号を返す数式はありません。",
+        "previous": "前のコード", "next": "次のコード",
+        "list_intro": "<p>ライブラリ libOstrel.so の関数は、結果をリターンコード（復帰コード）で返します。"
+                      "0 は正常終了、1 から 99 は警告、100 以上は致命的エラーです。"
+                      "プログラムの「復帰コード＝」の行に出た番号を下の表から選んでください。</p>",
+        "number": "コード",
+    },
+    "en": {
+        "help": "zerkon help",
+        "index": "Contents", "codes": "Return codes", "formula": "Formulas",
+        "programs": "Programs", "roots": "Root searches", "library": "Library",
+        "other": "日本語",
+        "code_title": "Return code {code}",
+        "class": "Class", "message": "Message", "meaning": "Meaning",
+        "warning": "warning", "fatal": "fatal",
+        "warning_long": "warning (1 to 99)", "fatal_long": "fatal (100 and above)",
+        "box": "The library's message box", "box_warning": "警告エラー",
+        "cause": "Cause", "action": "What to do", "example": "Example",
+        "no_example": "No formula gives this code.",
+        "previous": "previous code", "next": "next code",
+        "list_intro": "<p>The functions of the library libOstrel.so report their outcome as a "
+                      "return code: 0 for success, 1 to 99 for a warning, 100 and above for a "
+                      "fatal error. Pick the number that a program showed after "
+                      "復帰コード＝ in the table below.</p>",
+        "number": "code",
+    },
+}
+
+# What each class means wherever a code of it comes from.
+CLASS_NOTES = {
+    ("ja", "warning"): "<p>警告は、数式に誤りはないものの、ある点で式に値がないことを表します。"
+                       "計算は代わりの値を使って続きます。解の探索はそのような点を黙って飛ばし、"
+                       "最後に計算した点（上限を一刻み超えた点）に値がないときだけこのコードを返します。"
+                       "見つかった解は使えます。zerkon-menu と zerkon-window は解を表示し"
+                       "（結果のフォームには「警告的終了」）、zerkon-batch と zerkon-report は誤りの行だけを表示します。</p>",
+    ("en", "warning"): "<p>A warning means that the formula is well formed but has no value at some "
+                       "point; the evaluation goes on with a fallback value. A root search skips such "
+                       "points silently and returns this code only when its last point (one step "
+                       "beyond the upper bound) has no value; the roots it found stand. zerkon-menu "
+                       "and zerkon-window show the roots (the result form says 警告的終了, warning "
+                       "end); zerkon-batch and zerkon-report show their error line only.</p>",
+    ("ja", "fatal"): "<p>致命的エラーでは何も計算されません。ライブラリは「致命的エラー」という題の"
+                     "メッセージボックスでコードとメッセージを示し、プログラムは「何らかの誤りがあります。」の行を表示します。</p>",
+    ("en", "fatal"): "<p>With a fatal error nothing is computed. The library shows the code and its "
+                     "message in a box titled 致命的エラー (fatal error), and the programs show their "
+                     "line 何らかの誤りがあります。 (there is an error).</p>",
+}
+
+STYLE = """body { font-family: "IPAPGothic", "MS PGothic", sans-serif; margin: 12px; }
+p.nav { background-color: #e8e8e8; padding: 4px; }
+h1 { font-size: x-large; }
+h2 { font-size: large; margin-top: 16px; }
+code, pre { font-family: "IPAGothic", "MS Gothic", monospace; }
+pre { background-color: #f4f4f4; padding: 6px; }
+table.box { background-color: #f0f0f0; }
+th { background-color: #e8e8e8; text-align: left; }
+"""
+
+
+@dataclasses.dataclass
+class Code:
+    code: int
+    kind: str      # "warning" or "fatal"
+    name: str      # the code's name in the library's header, "" when it has none
+    message: str   # as the library's table holds it, two leading blanks included
+    meaning: str   # one line of English
+
+    @property
+    def page(self):
+        return f"code-{self.code:03d}.html"
+
+
+def read_table(path):
+    codes = []
+    for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
+        if not line:
+            continue
+        code, kind, name, message, meaning = line.split("\t")
+        codes.append(Code(int(code), kind, name, message, meaning))
+    if not codes:
+        raise SystemExit(f"{path}: no return codes")
+    return codes
+
+
+def read_sources(path):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read(path, encoding="utf-8")
+    return parser
+
+
+# ---- Examples ---------------------------------------------------------------
+
+REPEAT = re.compile(r"\[\[(.*?)\]\]\*(\d+)")
+
+
+def expand(formula):
+    """The example formula as the library gets it: [[text]]*N becomes text N times."""
+    return REPEAT.sub(lambda m: m.group(1) * int(m.group(2)), formula)
+
+
+@dataclasses.dataclass
+class Example:
+    formula: str       # as written in the sources
+    entry: str
+    x: float
+    xlow: float
+    xhigh: float
+    intervals: int
+    room: int
+
+    @property
+    def text(self):
+        return expand(self.formula)
+
+
+def example_of(section):
+    """The example of a code's sources, or None when the code has none."""
+    if section is None or "formula" not in section:
+        return None
+    return Example(section["formula"], section.get("entry", "Num_Form_Calc"),
+                   float(section.get("x", "0")), float(section.get("xlow", "-10")),
+                   float(section.get("xhigh", "10")), int(section.get("intervals", "0")),
+                   int(section.get("room", "0")))
+
+
+def number(value):
+    return f"{value:g}"
+
+
+def shown_formula(example, lang):
+    """The formula as a page shows it: repeated pieces are written once with their count."""
+    if example.text == "":
+        return "（空の数式）" if lang == "ja" else "an empty formula"
+    m = REPEAT.search(example.formula)
+    if m is None:
+        return f"<code>{html.escape(example.formula)}</code>"
+    piece, count = m.group(1), int(m.group(2))
+    short = REPEAT.sub(lambda m: m.group(1) * 2 + "…" + m.group(1), example.formula)
+    length = len(example.text.encode("cp932"))
+    if lang == "ja":
+        return (f"<code>{html.escape(short)}</code>（<code>{html.escape(piece)}</code> を {count} 回、"
+                f"全体で {length} バイト）")
+    return (f"<code>{html.escape(short)}</code> (<code>{html.escape(piece)}</code> written {count} "
+            f"times, {length} bytes in all)")
+
+
+def example_sentence(example, code, lang):
+    f = shown_formula(example, lang)
+    e = f"<code>{example.entry}</code>"
+    lo, hi = number(example.xlow), number(example.xhigh)
+    if lang == "ja":
+        how = {
+            "Num_Form_Calc": f"{f} を <i>x</i> = {number(example.x)} で計算すると（{e}）",
+            "Brent": f"{f} = 0 の解を下限 {lo}、上限 {hi} で探すと（{e}）",
+            "BrentEx": f"{f} = 0 の解を {lo} から {hi} まで区間の数 {example.intervals} で探すと（{e}）",
+            "BrentAll": f"{f} = 0 の解を {lo} から {hi} まで、{example.room} 個の解の入れ物で探すと（{e}）",
+        }[example.entry]
+        return f"<p>{how}、コード {code} が返ります。</p>"
+    how = {
+        "Num_Form_Calc": f"Evaluating {f} at <i>x</i> = {number(example.x)} ({e})",
+        "Brent": f"Searching the roots of {f} = 0 between the lower bound {lo} and the upper bound {hi} ({e})",
+        "BrentEx": f"Searching the roots of {f} = 0 from {lo} to {hi} in {example.intervals} intervals ({e})",
+        "BrentAll": f"Searching the roots of {f} = 0 from {lo} to {hi} with room for {example.room} roots ({e})",
+    }[example.entry]
+    return f"<p>{how} gives code {code}.</p>"
+
+
+# ---- Pages ----------------------------------------------------------------
+
+def paragraphs(text):
+    """A value of the sources as HTML: a blank line starts a new paragraph."""
+    blocks = [b.strip() for b in re.split(r"\n\s*\n", text.strip()) if b.strip()]
+    return "\n".join(b if b.startswith("<ul>") else f"<p>{b}</p>" for b in blocks)
+
+
+def navigation(lang, page):
+    t = TEXTS[lang]
+    other = "en" if lang == "ja" else "ja"
+    items = [("index.html", t["index"]), ("codes.html", t["codes"]), ("formula.html", t["formula"])]
+    items += [(f"{p}.html", p) for p in PROGRAM_PAGES]
+    items += [("roots.html", t["roots"]), ("library.html", t["library"]),
+              (f"../{other}/{page}", t["other"])]
+    return " | ".join(f'<a href="{href}">{html.escape(label)}</a>' for href, label in items)
+
+
+def wrap(lang, page, title, body):
+    t = TEXTS[lang]
+    return (
+        "<!DOCTYPE html>\n"
+        f'<html lang="{lang}">\n<head>\n'
+        '<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n'
+        f"<title>{html.escape(title)} - {t['help']}</title>\n"
+        '<link rel="stylesheet" type="text/css" href="../style.css">\n'
+        "</head>\n<body>\n"
+        f'<p class="nav">{navigation(lang, page)}</p>\n'
+        f"{body}\n</body>\n</html>\n")
+
+
+def box_text(code):
+    """The text of the library's box, its blanks kept as the box shows them."""
+    return html.escape(f"エラーコード＝{code.code}{code.message}").replace(" ", "&nbsp;")
+
+
+def class_name(code, lang):
+    return TEXTS[lang]["fatal" if code.kind == "fatal" else "warning"]
+
+
+def code_page(code, section, lang, previous, following):
+    t = TEXTS[lang]
+    message = code.message.strip()
+    box_title = "致命的エラー" if code.kind == "fatal" else t["box_warning"]
+    rows = [(t["class"], t[f"{code.kind}_long"]), (t["message"], html.escape(message))]
+    if lang == "en":
+        rows.append((t["meaning"], html.escape(code.meaning)))
+    if code.name:
+        rows.append(("name" if lang == "en" else "名前", f"<code>{html.escape(code.name)}</code>"))
+    facts = "\n".join(f"<tr><th>{k}</th><td>{v}</td></tr>" for k, v in rows)
+    body = [f"<h1>{html.escape(t['code_title'].format(code=code.code))}</h1>",
+            f'<table border="1" cellpadding="4" cellspacing="0">\n{facts}\n</table>',
+            f"<h2>{t['box']}</h2>",
+            '<table class="box" border="1" cellpadding="6" cellspacing="0">'
+            f"<tr><th>{box_title}</th></tr>"
+            f"<tr><td>{box_text(code)}</td></tr></table>"]
+    if section is not None:
+        for part in ("cause", "action"):
+            key = f"{part}.{lang}"
+            if key in section:
+                body += [f"<h2>{t[part]}</h2>", paragraphs(section[key])]
+    example = example_of(section)
+    body += [f"<h2>{t['example']}</h2>",
+             example_sentence(example, code.code, lang) if example else f"<p>{t['no_example']}</p>"]
+    body.append(CLASS_NOTES[(lang, code.kind)])
+    links = []
+    if previous:
+        links.append(f'<a href="{previous.page}">{t["previous"]} {previous.code}</a>')
+    links.append(f'<a href="codes.html">{t["codes"]}</a>')
+    if following:
+        links.append(f'<a href="{following.page}">{t["next"]} {following.code}</a>')
+    body.append(f'<p class="nav">{" | ".join(links)}</p>')
+    return wrap(lang, code.page, t["code_title"].format(code=code.code), "\n".join(body))
+
+
+def codes_page(codes, lang):
+    t = TEXTS[lang]
+    head = [t["number"], t["class"], t["message"]] + ([t["meaning"]] if lang == "en" else [])
+    rows = ["<tr>" + "".join(f"<th>{h}</th>" for h in head) + "</tr>"]
+    for c in codes:
+        cells = [f'<a href="{c.page}">{c.code}</a>', class_name(c, lang), html.escape(c.message.strip())]
+        if lang == "en":
+            cells.append(html.escape(c.meaning))
+        rows.append("<tr>" + "".join(f"<td>{cell}</td>" for cell in cells) + "</tr>")
+    body = (f"<h1>{t['codes']}</h1>\n{t['list_intro']}\n"
+            '<table border="1" cellpadding="4" cellspacing="0">\n' + "\n".join(rows) + "\n</table>")
+    return wrap(lang, "codes.html", t["codes"], body)
+
+
+H1 = re.compile(r"<h1>(.*?)</h1>", re.S)
+
+
+def hand_written_page(path, lang, page):
+    body = path.read_text(encoding="utf-8").strip()
+    m = H1.search(body)
+    if m is None:
+        raise SystemExit(f"{path}: the page has no <h1> title")
+    return wrap(lang, page, html.unescape(m.group(1)), body), html.unescape(m.group(1))
+
+
+# ---- Project files of the compiled help ----------------------------------
+
+def sitemap_item(name, local):
+    return ('<LI><OBJECT type="text/sitemap">'
+            f'<param name="Name" value="{html.escape(name)}">'
+            f'<param name="Local" value="{html.escape(local)}"></OBJECT>')
+
+
+def sitemap(items):
+    return ('<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">\n<HTML>\n<BODY>\n<UL>\n'
+            + "\n".join(items) + "\n</UL>\n</BODY>\n</HTML>\n")
+
+
+def contents(codes, titles):
+    items = []
+    for lang in LANGUAGES:
+        t = TEXTS[lang]
+        items.append(sitemap_item(t["help"], f"{lang}/index.html"))
+        items.append("<UL>")
+        for page in PAGES[1:]:
+            items.append(sitemap_item(titles[(lang, page)], f"{lang}/{page}.html"))
+            if page == "codes":
+                items.append("<UL>")
+                items += [sitemap_item(f"{c.code} {c.message.strip() if lang == 'ja' else c.meaning}",
+                                       f"{lang}/{c.page}") for c in codes]
+                items.append("</UL>")
+        items.append("</UL>")
+    return sitemap(items)
+
+
+def keyword_index(codes):
+    items = []
+    for c in codes:
+        items.append(sitemap_item(f"{c.code} {c.message.strip()}", f"ja/{c.page}"))
+        items.append(sitemap_item(f"{c.code} {c.meaning}", f"en/{c.page}"))
+    return sitemap(items)
+
+
+def project(files):
+    return ("[OPTIONS]\n"
+            "Compatibility=1.1 or later\n"
+            "Compiled file=zerkon.chm\n"
+            "Contents file=contents.hhc\n"
+            "Index file=index.hhk\n"
+            f"Default topic={FIRST_PAGE}\n"
+            "Display compile progress=No\n"
+            "Language=0x411 Japanese\n"
+            f"Title={TEXTS['ja']['help']}\n\n"
+            "[FILES]\n" + "\n".join(files) + "\n")
+
+
+# The project files are read with the code page of the help's language.
+def write_cp932(path, text):
+    path.write_bytes(text.encode("cp932"))
+
+
+# ---- Commands ---------------------------------------------------------------
+
+def build_site(args):
+    codes = read_table(args.table)
+    sources = read_sources(pathlib.Path(args.sources) / "codes.ini")
+    site, window_pages = pathlib.Path(args.site), pathlib.Path(args.pages)
+    pages = {}   # relative path -> text
+    titles = {}
+    for lang in LANGUAGES:
+        for page in PAGES:
+            if page == "codes":
+                pages[f"{lang}/codes.html"] = codes_page(codes, lang)
+                titles[(lang, page)] = TEXTS[lang]["codes"]
+                continue
+            source = pathlib.Path(args.sources) / "pages" / lang / f"{page}.html"
+            pages[f"{lang}/{page}.html"], titles[(lang, page)] = hand_written_page(source, lang, f"{page}.html")
+        for i, code in enumerate(codes):
+            section = sources[str(code.code)] if sources.has_section(str(code.code)) else None
+            previous = codes[i - 1] if i > 0 else None
+            following = codes[i + 1] if i + 1 < len(codes) else None
+            pages[f"{lang}/{code.page}"] = code_page(code, section, lang, previous, following)
+    pages["style.css"] = STYLE
+
+    files = sorted(pages) + [f"images/{p}" for p in PICTURES]
+    for folder in (site, window_pages):
+        if folder.exists():
+            shutil.rmtree(folder)
+        for relative, text in pages.items():
+            target = folder / relative
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_text(text, encoding="utf-8")
+        (folder / "images").mkdir(exist_ok=True)
+        for picture in PICTURES:
+            shutil.copyfile(pathlib.Path(args.pictures) / picture, folder / "images" / picture)
+    write_cp932(site / "zerkon.hhp", project(files))
+    write_cp932(site / "contents.hhc", contents(codes, titles))
+    write_cp932(site / "index.hhk", keyword_index(codes))
+    compile_help(args.chmcmd, site, pathlib.Path(args.chm))
+
+
+def compile_help(chmcmd, site, target):
+    run = subprocess.run([chmcmd, "--no-html-scan", "zerkon.hhp"], cwd=site,
+                         capture_output=True, text=True)
+    compiled = site / "zerkon.chm"
+    if run.returncode != 0 or not compiled.is_file():
+        raise SystemExit(f"{chmcmd} could not compile the help:\n{run.stdout}{run.stderr}")
+    shutil.copyfile(compiled, target)
+
+
+README_BEGIN = "<!-- The table of return codes below is made by help/make_help.py from the library's table. -->"
+README_END = "<!-- End of the table of return codes. -->"
+
+
+def readme_table(codes):
+    lines = [README_BEGIN, "| code | class | meaning |", "|---|---|---|"]
+    lines += [f"| {c.code} | {c.kind} | {c.meaning.replace('|', chr(92) + '|')} |" for c in codes]
+    lines.append(README_END)
+    return "\n".join(lines)
+
+
+def update_readme(args):
+    codes = read_table(args.table)
+    readme = pathlib.Path(args.readme)
+    text = readme.read_text(encoding="utf-8")
+    start, end = text.find(README_BEGIN), text.find(README_END)
+    if start < 0 or end < start:
+        raise SystemExit(f"{readme}: the table of return codes has no markers")
+    updated = text[:start] + readme_table(codes) + text[end + len(README_END):]
+    if args.check:
+        if updated != text:
+            print(f"{readme}: the table of return codes is not the library's; "
+                  "run help/make_help.py readme", file=sys.stderr)
+            return 1
+        return 0
+    readme.write_text(updated, encoding="utf-8")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    site = commands.add_parser("site")
+    site.add_argument("--table", required=True)
+    site.add_argument("--sources", required=True)
+    site.add_argument("--pictures", required=True)
+    site.add_argument("--site", required=True)
+    site.add_argument("--pages", required=True)
+    site.add_argument("--chmcmd", required=True)
+    site.add_argument("--chm", required=True)
+    readme = commands.add_parser("readme")
+    readme.add_argument("--table", required=True)
+    readme.add_argument("--readme", required=True)
+    readme.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+    if args.command == "site":
+        build_site(args)
+        return 0
+    return update_readme(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
