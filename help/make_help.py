@@ -44,14 +44,15 @@ TEXTS = {
     "ja": {
         "help": "zerkon ヘルプ",
         "index": "目次", "codes": "リターンコード", "formula": "数式",
-        "programs": "プログラム", "roots": "解の探索", "library": "ライブラリ",
+        "roots": "解の探索", "library": "ライブラリ",
         "other": "English",
         "code_title": "リターンコード {code}",
         "class": "種類", "message": "メッセージ", "meaning": "意味（英語）",
         "warning": "警告", "fatal": "致命的エラー",
         "warning_long": "警告（1～99）", "fatal_long": "致命的エラー（100 以上）",
-        "box": "ライブラリのメッセージボックス", "box_warning": "警告エラー",
+        "box": "ライブラリのメッセージボックス",
         "cause": "原因", "action": "対処", "example": "例",
+        "about_warning": "警告について", "about_fatal": "致命的エラーについて",
         "no_example": "この番号を返す数式はありません。",
         "previous": "前のコード", "next": "次のコード",
         "list_intro": "<p>ライブラリ libOstrel.so の関数は、結果をリターンコード（復帰コード）で返します。"
@@ -62,14 +63,15 @@ TEXTS = {
     "en": {
         "help": "zerkon help",
         "index": "Contents", "codes": "Return codes", "formula": "Formulas",
-        "programs": "Programs", "roots": "Root searches", "library": "Library",
+        "roots": "Root searches", "library": "Library",
         "other": "日本語",
         "code_title": "Return code {code}",
         "class": "Class", "message": "Message", "meaning": "Meaning",
         "warning": "warning", "fatal": "fatal",
         "warning_long": "warning (1 to 99)", "fatal_long": "fatal (100 and above)",
-        "box": "The library's message box", "box_warning": "警告エラー",
+        "box": "The library's message box",
         "cause": "Cause", "action": "What to do", "example": "Example",
+        "about_warning": "About warnings", "about_fatal": "About fatal errors",
         "no_example": "No formula gives this code.",
         "previous": "previous code", "next": "next code",
         "list_intro": "<p>The functions of the library libOstrel.so report their outcome as a "
@@ -262,7 +264,7 @@ def class_name(code, lang):
 def code_page(code, section, lang, previous, following):
     t = TEXTS[lang]
     message = code.message.strip()
-    box_title = "致命的エラー" if code.kind == "fatal" else t["box_warning"]
+    box_title = "致命的エラー" if code.kind == "fatal" else "警告エラー"  # the library's own titles
     rows = [(t["class"], t[f"{code.kind}_long"]), (t["message"], html.escape(message))]
     if lang == "en":
         rows.append((t["meaning"], html.escape(code.meaning)))
@@ -283,7 +285,7 @@ def code_page(code, section, lang, previous, following):
     example = example_of(section)
     body += [f"<h2>{t['example']}</h2>",
              example_sentence(example, code.code, lang) if example else f"<p>{t['no_example']}</p>"]
-    body.append(CLASS_NOTES[(lang, code.kind)])
+    body += [f"<h2>{t[f'about_{code.kind}']}</h2>", CLASS_NOTES[(lang, code.kind)]]
     links = []
     if previous:
         links.append(f'<a href="{previous.page}">{t["previous"]} {previous.code}</a>')

@@ -173,11 +173,8 @@ class CompiledHelp(unittest.TestCase):
                     self.assertIn(f'value="{page}"', text)
 
     def test_it_opens_on_the_list_of_codes(self):
-        system = (self.extracted / "#SYSTEM").read_bytes() if (self.extracted / "#SYSTEM").exists() else b""
-        project = (SITE / "zerkon.hhp").read_bytes().decode("cp932")
-        self.assertIn(f"Default topic={make_help.FIRST_PAGE}", project)
-        if system:
-            self.assertIn(make_help.FIRST_PAGE.encode(), system)
+        # The compiled file's system header names the page a viewer shows first.
+        self.assertIn(make_help.FIRST_PAGE.encode(), (self.extracted / "#SYSTEM").read_bytes())
 
 
 class Readme(unittest.TestCase):
