@@ -53,6 +53,7 @@ TEXTS = {
         "box": "ライブラリのメッセージボックス",
         "cause": "原因", "action": "対処", "example": "例",
         "about_warning": "警告について", "about_fatal": "致命的エラーについて",
+        "about_code": "このコードについて",
         "no_example": "この番号を返す数式はありません。",
         "previous": "前のコード", "next": "次のコード",
         "list_intro": "<p>ライブラリ libOstrel.so の関数は、結果をリターンコード（復帰コード）で返します。"
@@ -72,6 +73,7 @@ TEXTS = {
         "box": "The library's message box",
         "cause": "Cause", "action": "What to do", "example": "Example",
         "about_warning": "About warnings", "about_fatal": "About fatal errors",
+        "about_code": "About this code",
         "no_example": "No formula gives this code.",
         "previous": "previous code", "next": "next code",
         "list_intro": "<p>The functions of the library libOstrel.so report their outcome as a "
@@ -158,7 +160,7 @@ def expand(formula):
 class Example:
     formula: str       # as written in the sources
     entry: str
-    x: float
+    x: float | None    # None: the point does not matter (evaluated at 0)
     xlow: float
     xhigh: float
     intervals: int
@@ -174,7 +176,7 @@ def example_of(section):
     if section is None or "formula" not in section:
         return None
     return Example(section["formula"], section.get("entry", "Num_Form_Calc"),
-                   float(section.get("x", "0")), float(section.get("xlow", "-10")),
+                   float(section["x"]) if "x" in section else None, float(section.get("xlow", "-10")),
                    float(section.get("xhigh", "10")), int(section.get("intervals", "0")),
                    int(section.get("room", "0")))
 
@@ -200,20 +202,26 @@ def shown_formula(example, lang):
             f"times, {length} bytes in all)")
 
 
+def at_x(example, lang):
+    if example.x is None:
+        return ""
+    return f" <i>x</i> = {number(example.x)} で" if lang == "ja" else f" at <i>x</i> = {number(example.x)}"
+
+
 def example_sentence(example, code, lang):
     f = shown_formula(example, lang)
     e = f"<code>{example.entry}</code>"
     lo, hi = number(example.xlow), number(example.xhigh)
     if lang == "ja":
         how = {
-            "Num_Form_Calc": f"{f} を <i>x</i> = {number(example.x)} で計算すると（{e}）",
+            "Num_Form_Calc": f"{f} を{at_x(example, 'ja')}計算すると（{e}）",
             "Brent": f"{f} = 0 の解を下限 {lo}、上限 {hi} で探すと（{e}）",
             "BrentEx": f"{f} = 0 の解を {lo} から {hi} まで区間の数 {example.intervals} で探すと（{e}）",
             "BrentAll": f"{f} = 0 の解を {lo} から {hi} まで、{example.room} 個の解の入れ物で探すと（{e}）",
         }[example.entry]
         return f"<p>{how}、コード {code} が返ります。</p>"
     how = {
-        "Num_Form_Calc": f"Evaluating {f} at <i>x</i> = {number(example.x)} ({e})",
+        "Num_Form_Calc": f"Evaluating {f}{at_x(example, 'en')} ({e})",
         "Brent": f"Searching the roots of {f} = 0 between the lower bound {lo} and the upper bound {hi} ({e})",
         "BrentEx": f"Searching the roots of {f} = 0 from {lo} to {hi} in {example.intervals} intervals ({e})",
         "BrentAll": f"Searching the roots of {f} = 0 from {lo} to {hi} with room for {example.room} roots ({e})",
@@ -285,7 +293,11 @@ def code_page(code, section, lang, previous, following):
     example = example_of(section)
     body += [f"<h2>{t['example']}</h2>",
              example_sentence(example, code.code, lang) if example else f"<p>{t['no_example']}</p>"]
-    body += [f"<h2>{t[f'about_{code.kind}']}</h2>", CLASS_NOTES[(lang, code.kind)]]
+    own_note = section.get(f"about.{lang}") if section is not None else None
+    if own_note:
+        body += [f"<h2>{t['about_code']}</h2>", paragraphs(own_note)]
+    else:
+        body += [f"<h2>{t[f'about_{code.kind}']}</h2>", CLASS_NOTES[(lang, code.kind)]]
     links = []
     if previous:
         links.append(f'<a href="{previous.page}">{t["previous"]} {previous.code}</a>')

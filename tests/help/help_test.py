@@ -106,7 +106,8 @@ class Examples(unittest.TestCase):
         value = ctypes.c_double(0)
         lo, hi = example.xlow, example.xhigh
         if example.entry == "Num_Form_Calc":
-            return self.lib.Num_Form_Calc(formula, example.x, 0.0, 0.0, ctypes.byref(value))
+            x = 0.0 if example.x is None else example.x
+            return self.lib.Num_Form_Calc(formula, x, 0.0, 0.0, ctypes.byref(value))
         if example.entry == "Brent":
             return self.lib.Brent(formula, lo, hi, 0.0, 0.0, ctypes.byref(count), roots)
         if example.entry == "BrentEx":
