@@ -221,10 +221,10 @@ def example_sentence(example, code, lang):
         }[example.entry]
         return f"<p>{how}、コード {code} が返ります。</p>"
     how = {
-        "Num_Form_Calc": f"Evaluating {f}{at_x(example, 'en')} ({e})",
-        "Brent": f"Searching the roots of {f} = 0 between the lower bound {lo} and the upper bound {hi} ({e})",
-        "BrentEx": f"Searching the roots of {f} = 0 from {lo} to {hi} in {example.intervals} intervals ({e})",
-        "BrentAll": f"Searching the roots of {f} = 0 from {lo} to {hi} with room for {example.room} roots ({e})",
+        "Num_Form_Calc": f"Evaluating {f}{at_x(example, 'en')} with {e}",
+        "Brent": f"Searching the roots of {f} = 0 with {e} between the lower bound {lo} and the upper bound {hi}",
+        "BrentEx": f"Searching the roots of {f} = 0 with {e} from {lo} to {hi} in {example.intervals} intervals",
+        "BrentAll": f"Searching the roots of {f} = 0 with {e} from {lo} to {hi} with room for {example.room} roots",
     }[example.entry]
     return f"<p>{how} gives code {code}.</p>"
 
