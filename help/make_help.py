@@ -188,7 +188,7 @@ def number(value):
 def shown_formula(example, lang):
     """The formula as a page shows it: repeated pieces are written once with their count."""
     if example.text == "":
-        return "（空の数式）" if lang == "ja" else "an empty formula"
+        return "空の数式" if lang == "ja" else "an empty formula"
     m = REPEAT.search(example.formula)
     if m is None:
         return f"<code>{html.escape(example.formula)}</code>"
@@ -214,7 +214,7 @@ def example_sentence(example, code, lang):
     lo, hi = number(example.xlow), number(example.xhigh)
     if lang == "ja":
         how = {
-            "Num_Form_Calc": f"{f} を{at_x(example, 'ja')}計算すると（{e}）",
+            "Num_Form_Calc": f"{f}を{at_x(example, 'ja')}計算すると（{e}）",
             "Brent": f"{f} = 0 の解を下限 {lo}、上限 {hi} で探すと（{e}）",
             "BrentEx": f"{f} = 0 の解を {lo} から {hi} まで区間の数 {example.intervals} で探すと（{e}）",
             "BrentAll": f"{f} = 0 の解を {lo} から {hi} まで、{example.room} 個の解の入れ物で探すと（{e}）",
