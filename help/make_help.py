@@ -4,7 +4,8 @@
   make_help.py site --table CODES --sources DIR --pictures DIR --site OUT --pages OUT2
                     --chmcmd CHMCMD --chm FILE
       Writes every page in Japanese and English (one per return code, the
-      list of codes, and the hand-written pages of DIR/pages), the style
+      list of codes, and the hand-written pages of DIR/pages with the pieces
+      of DIR/pages/shared that both languages show alike), the style
       sheet and the pictures into OUT together with the project files, has
       CHMCMD compile them there into FILE, and writes the pages alone also
       into OUT2, the folder of the windowed solver's help window.
@@ -323,10 +324,18 @@ def codes_page(codes, lang):
 
 
 H1 = re.compile(r"<h1>(.*?)</h1>", re.S)
+SHARED = re.compile(r"<!-- shared: ([\w.-]+) -->")
+
+
+def with_shared_pieces(body, folder):
+    """Puts in the pieces that the pages of both languages show alike (screens, a program):
+    <!-- shared: NAME --> becomes the file NAME of the folder, as preformatted text."""
+    return SHARED.sub(lambda m: "<pre>\n" + html.escape((folder / m.group(1)).read_text(encoding="utf-8"), quote=False)
+                      + "</pre>", body)
 
 
 def hand_written_page(path, lang, page):
-    body = path.read_text(encoding="utf-8").strip()
+    body = with_shared_pieces(path.read_text(encoding="utf-8").strip(), path.parent.parent / "shared")
     m = H1.search(body)
     if m is None:
         raise SystemExit(f"{path}: the page has no <h1> title")
