@@ -18,18 +18,21 @@ import unittest
 
 SOURCE = pathlib.Path(os.environ["ZERKON_SOURCE_DIR"])
 sys.path.insert(0, str(SOURCE / "help"))
-import make_help  # noqa: E402  the generator's own reading of the table and sources
+# The generator's own reading of the table and the sources.
+import code_sources  # noqa: E402
+import make_help  # noqa: E402
+import pages  # noqa: E402
 
 SITE = pathlib.Path(os.environ["ZERKON_HELP_SITE"])
-PAGES = pathlib.Path(os.environ["ZERKON_HELP_PAGES"])
+WINDOW_PAGES = pathlib.Path(os.environ["ZERKON_HELP_PAGES"])
 HELP_FILE = pathlib.Path(os.environ["ZERKON_HELP_FILE"])
-CODES = make_help.read_table(os.environ["ZERKON_CODE_TABLE"])
-SOURCES = make_help.read_sources(SOURCE / "help" / "codes.ini")
+CODES = code_sources.read_table(os.environ["ZERKON_CODE_TABLE"])
+SOURCES = code_sources.read_sources(SOURCE / "help" / "codes.ini")
 
 
 def code_pages():
     """Every page of a code, as (code, language, relative path)."""
-    return [(c, lang, f"{lang}/{c.page}") for c in CODES for lang in make_help.LANGUAGES]
+    return [(c, lang, f"{lang}/{c.page}") for c in CODES for lang in pages.LANGUAGES]
 
 
 def tool(variable, package):
@@ -59,24 +62,24 @@ class CodePages(unittest.TestCase):
                     self.assertIn(html.escape(code.meaning), text)
 
     def test_the_list_links_every_code_in_the_order_of_the_table(self):
-        for lang in make_help.LANGUAGES:
+        for lang in pages.LANGUAGES:
             with self.subTest(lang=lang):
                 text = (SITE / lang / "codes.html").read_text(encoding="utf-8")
                 linked = re.findall(r'href="code-(\d+)\.html"', text)
                 self.assertEqual([int(n) for n in linked], [c.code for c in CODES])
 
     def test_every_link_and_picture_of_every_page_is_there(self):
-        for page in sorted(PAGES.rglob("*.html")):
+        for page in sorted(WINDOW_PAGES.rglob("*.html")):
             text = page.read_text(encoding="utf-8")
             for target in re.findall(r'(?:href|src)="([^"#]+)', text):
-                with self.subTest(page=str(page.relative_to(PAGES)), target=target):
+                with self.subTest(page=str(page.relative_to(WINDOW_PAGES)), target=target):
                     self.assertTrue((page.parent / target).is_file())
 
     def test_the_help_window_gets_the_same_pages(self):
         for page in sorted(SITE.rglob("*.html")):
             relative = page.relative_to(SITE)
             with self.subTest(page=str(relative)):
-                self.assertEqual((PAGES / relative).read_bytes(), page.read_bytes())
+                self.assertEqual((WINDOW_PAGES / relative).read_bytes(), page.read_bytes())
 
 
 class Examples(unittest.TestCase):
@@ -121,7 +124,7 @@ class Examples(unittest.TestCase):
         examples = 0
         for code in CODES:
             section = SOURCES[str(code.code)] if SOURCES.has_section(str(code.code)) else None
-            example = make_help.example_of(section)
+            example = code_sources.example_of(section)
             if example is None:
                 continue
             examples += 1
@@ -131,9 +134,9 @@ class Examples(unittest.TestCase):
         self.assertGreater(examples, len(CODES) // 2)
 
     def test_repeated_pieces_are_written_out(self):
-        self.assertEqual(make_help.expand("x[[+1]]*3"), "x+1+1+1")
-        self.assertEqual(make_help.expand("[[(x)]]*2[[1]]*2"), "(x)(x)11")
-        self.assertEqual(make_help.expand("sqrt(x)"), "sqrt(x)")
+        self.assertEqual(code_sources.expand("x[[+1]]*3"), "x+1+1+1")
+        self.assertEqual(code_sources.expand("[[(x)]]*2[[1]]*2"), "(x)(x)11")
+        self.assertEqual(code_sources.expand("sqrt(x)"), "sqrt(x)")
 
 
 class CompiledHelp(unittest.TestCase):
@@ -175,7 +178,7 @@ class CompiledHelp(unittest.TestCase):
 
     def test_it_opens_on_the_list_of_codes(self):
         # The compiled file's system header names the page a viewer shows first.
-        self.assertIn(make_help.FIRST_PAGE.encode(), (self.extracted / "#SYSTEM").read_bytes())
+        self.assertIn(pages.FIRST_PAGE.encode(), (self.extracted / "#SYSTEM").read_bytes())
 
 
 class Readme(unittest.TestCase):
