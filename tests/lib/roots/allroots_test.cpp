@@ -238,6 +238,29 @@ private:
     zerkon::testing::BoxRecorder quiet_;
 };
 
+// Whether the samples of the last search on state form one list in
+// ascending x within the bounds, linked the same way in both directions,
+// holding every sample filed. (A measurement of the noise may sample a
+// point again, so neighbours may share their x.)
+::testing::AssertionResult SamplesInOrder(const AllRootsState &state, double xlow, double xhigh) {
+    const auto &search = state.search;
+    int32_t walked = 0;
+    int32_t previous = ostrel::roots::allroots::kNone;
+    for (int32_t n = search.head; n != ostrel::roots::allroots::kNone; n = state.samples[n].next) {
+        const double x = state.samples[n].x;
+        if (state.samples[n].prev != previous) return ::testing::AssertionFailure() << "sample " << n << " links back wrongly";
+        if (x < xlow || x > xhigh) return ::testing::AssertionFailure() << "sample at " << x << " outside the bounds";
+        if (previous != ostrel::roots::allroots::kNone && !(state.samples[previous].x <= x))
+            return ::testing::AssertionFailure() << "sample at " << x << " below its predecessor";
+        if (++walked > search.sampleCount) return ::testing::AssertionFailure() << "the list has a cycle";
+        previous = n;
+    }
+    if (previous != search.tail) return ::testing::AssertionFailure() << "the walk does not end at the tail";
+    if (walked != search.sampleCount)
+        return ::testing::AssertionFailure() << walked << " samples linked of " << search.sampleCount;
+    return ::testing::AssertionSuccess();
+}
+
 double YFor(const HardCase &c) { return c.name == "WithY" ? 0.25 : 0.0; }
 double ZFor(const HardCase &c) { return c.name == "WithZ" ? 2.0 : 0.0; }
 
@@ -286,6 +309,7 @@ TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     for (int i = 0; i < count && i < outcome.rootCount; ++i) EXPECT_EQ(again[i], roots[i]);
     EXPECT_FALSE(outcome.budgetSpent);
     EXPECT_FALSE(outcome.intervalBudgetSpent) << "no row needs a grid interval's whole budget";
+    EXPECT_TRUE(SamplesInOrder(TestState(), c.xlow, c.xhigh));
     RecordProperty("evaluations", counted.calls);
 }
 
