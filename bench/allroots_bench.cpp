@@ -3,13 +3,13 @@
 // "evaluations" (the calls of Num_Form_Calc the search made, counted by
 // running the search itself with a counting evaluation).
 //
-//   zerkon-bench --benchmark_filter=AllRoots
+//   zerkon-bench --benchmark_filter='AllRoots|Brent'
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "ostrel.h"
-#include "roots/allroots.h"
+#include "roots/allroots/allroots.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void AllRootsBrentAll(benchmark::State &state, const RootCase &c) {
         benchmark::ClobberMemory();
     }
     Counted counted{c.formula, 0};
-    ostrel::roots::FindAllRoots(EvaluateCounted, &counted, c.xlow, c.xhigh, kRoom, roots, flags);
+    static ostrel::roots::AllRootsState search;
+    ostrel::roots::FindAllRoots(search, EvaluateCounted, &counted, c.xlow, c.xhigh, kRoom, roots, flags);
     state.counters["roots"] = count;
     state.counters["evaluations"] = counted.calls;
 }

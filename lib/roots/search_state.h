@@ -1,6 +1,8 @@
-// The root searches' process-wide working values and the two services every
-// search uses: one evaluation of the formula, and the refusal of a call's
-// arguments with a fatal code and its box.
+// The process-wide working values of the sign-change scan (Brent, BrentEx,
+// Brent_VB1) and of the two-point secant search (Secant, Secant1), with the
+// two services they use: one evaluation of the formula, and the refusal of
+// a call's arguments with a fatal code and its box (which BrentAll uses
+// too; the all-roots search keeps its own state, allroots/state.h).
 //
 // The values live for the process and are overwritten by every search; one
 // search at a time per process, like every other entry of the library.

@@ -37,8 +37,10 @@ int16_t EvaluateAt(const Variation &v, double point) {
 }
 
 // Seeds p1 from t1, t1 - h, ..., t1 - 5h until a point has a value that
-// differs from f0. Returns false when all tries fail; searchState.lastCode
-// then holds the code of the last try.
+// differs from f0.
+//   reads   f0 of searchState; writes p1, f1 and the try counter;
+//   returns false when all tries fail; searchState.lastCode then holds the
+//           code of the last try.
 bool SeedSecondPoint(const Variation &v, double t1, double h) {
     SearchState &s = searchState;
     for (s.seedTry = 0; s.seedTry < kMaxSeedTries; ++s.seedTry) {
@@ -50,9 +52,11 @@ bool SeedSecondPoint(const Variation &v, double t1, double h) {
     return false;
 }
 
-// Iterates from (p0, f0), (p1, f1). Returns true when p2 converged; false
-// when a point had no value, the seeding failed or 14 steps passed, with the
-// code to return in searchState.lastCode.
+// Iterates from (p0, f0), (p1, f1).
+//   writes  p0, p1, p2, f0, f1, f2 and the step counter of searchState;
+//   returns true when p2 converged; false when a point had no value, the
+//           seeding failed or 14 steps passed, with the code to return in
+//           searchState.lastCode.
 bool Iterate(const Variation &v, double t1, double h) {
     SearchState &s = searchState;
     for (s.secantStep = 0; s.secantStep < kMaxSecantSteps; ++s.secantStep) {
@@ -71,6 +75,11 @@ bool Iterate(const Variation &v, double t1, double h) {
     return false;
 }
 
+// The whole search on any root list.
+//   writes  *count (0 first), roots[0] and roots[1], searchState;
+//   ends    with the code of the first evaluation at t0 (or at 0) when it is
+//           not 0, the code of the last evaluation when the search fails
+//           (count 0), or 0 with the root and its mirror.
 int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *count, double *roots) {
     SearchState &s = searchState;
     s.rootCount = 0;

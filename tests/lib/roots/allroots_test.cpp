@@ -18,11 +18,12 @@
 
 #include "box_recorder.h"
 #include "ostrel.h"
-#include "roots/allroots.h"
+#include "roots/allroots/allroots.h"
 
 namespace {
 
 using ostrel::roots::AllRootsOutcome;
+using ostrel::roots::AllRootsState;
 using ostrel::roots::FindAllRoots;
 using ostrel::roots::kAllRootsBudget;
 using ostrel::roots::kAllRootsGridIntervals;
@@ -46,6 +47,13 @@ constexpr double kExpandedQuadruple = 1e-3;
 constexpr double kExpandedFlatSimple = 1e-8;
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The state of the searches the tests run themselves, apart from BrentAll's
+// own; about 4 MB, so not on the stack.
+AllRootsState &TestState() {
+    static AllRootsState state;
+    return state;
+}
 
 struct Expected {
     double x;
@@ -230,6 +238,29 @@ private:
     zerkon::testing::BoxRecorder quiet_;
 };
 
+// Whether the samples of the last search on state form one list in
+// ascending x within the bounds, linked the same way in both directions,
+// holding every sample filed. (A measurement of the noise may sample a
+// point again, so neighbours may share their x.)
+::testing::AssertionResult SamplesInOrder(const AllRootsState &state, double xlow, double xhigh) {
+    const auto &search = state.search;
+    int32_t walked = 0;
+    int32_t previous = ostrel::roots::allroots::kNone;
+    for (int32_t n = search.head; n != ostrel::roots::allroots::kNone; n = state.samples[n].next) {
+        const double x = state.samples[n].x;
+        if (state.samples[n].prev != previous) return ::testing::AssertionFailure() << "sample " << n << " links back wrongly";
+        if (x < xlow || x > xhigh) return ::testing::AssertionFailure() << "sample at " << x << " outside the bounds";
+        if (previous != ostrel::roots::allroots::kNone && !(state.samples[previous].x <= x))
+            return ::testing::AssertionFailure() << "sample at " << x << " below its predecessor";
+        if (++walked > search.sampleCount) return ::testing::AssertionFailure() << "the list has a cycle";
+        previous = n;
+    }
+    if (previous != search.tail) return ::testing::AssertionFailure() << "the walk does not end at the tail";
+    if (walked != search.sampleCount)
+        return ::testing::AssertionFailure() << walked << " samples linked of " << search.sampleCount;
+    return ::testing::AssertionSuccess();
+}
+
 double YFor(const HardCase &c) { return c.name == "WithY" ? 0.25 : 0.0; }
 double ZFor(const HardCase &c) { return c.name == "WithZ" ? 2.0 : 0.0; }
 
@@ -273,11 +304,12 @@ TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     CountedPoint counted{c.formula.c_str(), YFor(c), ZFor(c), 0};
     double again[kRoom];
     const AllRootsOutcome outcome =
-        FindAllRoots(EvaluateCountedPoint, &counted, c.xlow, c.xhigh, kRoom, again, nullptr);
+        FindAllRoots(TestState(), EvaluateCountedPoint, &counted, c.xlow, c.xhigh, kRoom, again, nullptr);
     EXPECT_EQ(outcome.rootCount, count);
     for (int i = 0; i < count && i < outcome.rootCount; ++i) EXPECT_EQ(again[i], roots[i]);
     EXPECT_FALSE(outcome.budgetSpent);
     EXPECT_FALSE(outcome.intervalBudgetSpent) << "no row needs a grid interval's whole budget";
+    EXPECT_TRUE(SamplesInOrder(TestState(), c.xlow, c.xhigh));
     RecordProperty("evaluations", counted.calls);
 }
 
@@ -422,7 +454,7 @@ TEST(AllRootsEvaluations, CubicTakesNoMoreThanTheScansFirstPass) {
     Counted counted{"x^3-3*x+1", 0};
     double roots[3];
     int32_t flags[3];
-    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 3, roots, flags);
+    const AllRootsOutcome outcome = FindAllRoots(TestState(), EvaluateCounted, &counted, -10, 10, 3, roots, flags);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.rootCount, 3);
     EXPECT_EQ(outcome.evaluations, counted.calls);
@@ -444,7 +476,7 @@ TEST(AllRootsEvaluations, EndlessRootsNearOnePointCostOnlyTheirIntervalsBudget) 
     Counted counted{nullptr, 0};
     double roots[10];
     const AllRootsOutcome outcome =
-        FindAllRoots(OscillatingWithoutEnd, &counted, -1, 1, 10, roots, nullptr);
+        FindAllRoots(TestState(), OscillatingWithoutEnd, &counted, -1, 1, 10, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_TRUE(outcome.intervalBudgetSpent);
     EXPECT_FALSE(outcome.budgetSpent);
@@ -469,7 +501,7 @@ TEST(AllRootsEvaluations, NoFunctionMakesItExceedTheBudget) {
     Counted counted{nullptr, 0};
     double roots[3];
     const AllRootsOutcome outcome =
-        FindAllRoots(OscillatingEverywhere, &counted, -1, 1, 3, roots, nullptr);
+        FindAllRoots(TestState(), OscillatingEverywhere, &counted, -1, 1, 3, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_TRUE(outcome.budgetSpent);
     EXPECT_EQ(counted.calls, kAllRootsBudget);
@@ -490,7 +522,7 @@ TEST(AllRootsEvaluations, RoundingNoiseAroundAWrittenOutQuadrupleRootIsBounded) 
     Counted counted{"x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", 0};
     double roots[100];
     int32_t flags[100];
-    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, -10, 10, 100, roots, flags);
+    const AllRootsOutcome outcome = FindAllRoots(TestState(), EvaluateCounted, &counted, -10, 10, 100, roots, flags);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_FALSE(outcome.intervalBudgetSpent);
     EXPECT_LE(counted.calls, (kAllRootsGridIntervals + 1) + kIntervalBudget);
@@ -517,7 +549,7 @@ TEST(AllRootsEvaluations, AFatalCodeEndsTheSearchAtOnceAndWritesNothing) {
         FatalAt fatal{call, 0};
         double roots[2] = {7, 7};
         int32_t flags[2] = {7, 7};
-        const AllRootsOutcome outcome = FindAllRoots(FatalOnCall, &fatal, 0, 1, 2, roots, flags);
+        const AllRootsOutcome outcome = FindAllRoots(TestState(), FatalOnCall, &fatal, 0, 1, 2, roots, flags);
         EXPECT_EQ(outcome.code, 106) << call;
         EXPECT_EQ(outcome.rootCount, 0) << call;
         EXPECT_EQ(fatal.calls, call) << "evaluated after the fatal code";
@@ -533,7 +565,7 @@ TEST(AllRootsEvaluations, TinyIntervalWithFewDoubles) {
     const double xlow = std::nextafter(1.0, 0.0);
     const double xhigh = std::nextafter(std::nextafter(1.0, 2.0), 2.0);
     double roots[2];
-    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, xlow, xhigh, 2, roots, nullptr);
+    const AllRootsOutcome outcome = FindAllRoots(TestState(), EvaluateCounted, &counted, xlow, xhigh, 2, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
     ASSERT_EQ(outcome.rootCount, 1);
     EXPECT_EQ(roots[0], 1.0);
@@ -546,7 +578,7 @@ TEST(AllRootsEvaluations, BoundsWhoseDistanceOverflowsStillWork) {
     Counted counted{"x-10^300", 0};
     double roots[2];
     const AllRootsOutcome outcome =
-        FindAllRoots(EvaluateCounted, &counted, -DBL_MAX, DBL_MAX, 2, roots, nullptr);
+        FindAllRoots(TestState(), EvaluateCounted, &counted, -DBL_MAX, DBL_MAX, 2, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
     ASSERT_EQ(outcome.rootCount, 1);
     EXPECT_NEAR(roots[0], 1e300, 1e300 * 1e-9);
@@ -562,7 +594,7 @@ TEST(AllRootsEvaluations, PolesAcrossAHugeRangeEndWithinTheBudget) {
     const double xlow = -5.91927867031534e72;
     const double xhigh = -kPi;
     double roots[10];
-    const AllRootsOutcome outcome = FindAllRoots(EvaluateCounted, &counted, xlow, xhigh, 10, roots, nullptr);
+    const AllRootsOutcome outcome = FindAllRoots(TestState(), EvaluateCounted, &counted, xlow, xhigh, 10, roots, nullptr);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.evaluations, counted.calls);
     EXPECT_LE(counted.calls, kAllRootsBudget);

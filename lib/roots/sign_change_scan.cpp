@@ -1,4 +1,7 @@
-// The scanning root search: Brent, BrentEx, Brent_VB1 and Brent_VB2.
+// The sign-change scan with secant refinement behind Brent, BrentEx,
+// Brent_VB1 and Brent_VB2 (the entries carry Brent's name; the method here
+// is a plain secant, and the Brent–Dekker steps of the all-roots search
+// live in allroots/brent_dekker.cpp).
 //
 // The search walks [xlow, xhigh] in fixed steps, looks for a change of sign
 // between neighbouring points, refines each such bracket with a plain secant
@@ -68,9 +71,13 @@ bool IsFatal(int16_t code) { return code >= kFirstFatalCode; }
 bool Brackets(double fl, double fr) { return (fl >= 0.0 && fr <= 0.0) || (fl <= 0.0 && fr >= 0.0); }
 
 // Refines the bracket [xl, xr] of searchState into searchState.root and its
-// residual. Returns false when a secant point has no value or the formula
-// turned out wrong there (see the comment inside); searchState.lastCode then
-// tells which.
+// residual.
+//   reads   xl, fl, xr, fr of searchState;
+//   writes  root, residual and the iteration counter, and moves xl, fl,
+//           xr, fr along the secant iterates;
+//   returns false when a secant point has no value or the formula turned
+//           out wrong there (see the comment inside); searchState.lastCode
+//           then tells which.
 bool RefineBracket(const char *formula, double y, double z) {
     SearchState &s = searchState;
     s.iteration = 0;
@@ -113,6 +120,8 @@ bool IsNewRoot(const double *roots, double root) {
 // Stores searchState.root when it is a root of the pass: inside the bounds,
 // small enough a residual, and not already in the list. A NaN root fails
 // the first comparison.
+//   reads   root, residual, the bounds and the roots stored so far;
+//   writes  roots[rootCount] and the root count when it keeps the root.
 void AcceptRoot(double *roots) {
     const SearchState &s = searchState;
     if (!(s.root >= s.xlow)) return;
@@ -135,8 +144,14 @@ inline bool ScanPointEndsPass(const char *formula, double x, int32_t *count) {
     return IsFatal(code) || beyond;
 }
 
-// One pass over [xlow, xhigh] with step h. Roots are added to the list from
-// searchState.rootCount on. Returns the code of the last evaluation.
+// One pass over [xlow, xhigh] with step h.
+//   reads   the formula, the bounds, the step, y and z;
+//   writes  the whole scan part of searchState, roots[] from
+//           searchState.rootCount on, and *count when the scan passes xhigh
+//           or the tenth root is stored;
+//   ends    with the code of the last evaluation: a warning or 0 from the
+//           point beyond xhigh or the last secant point, or the first fatal
+//           code.
 int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, double y, double z,
                  int32_t *count, double *roots) {
     SearchState &s = searchState;
@@ -191,6 +206,10 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
 }
 
 // Brent's argument checks and its two passes, on any root list.
+//   writes  *count (0 first), the roots, searchState;
+//   ends    with 109 or 101 from its own checks (shown in the fatal box), or
+//           the code of the pass that ran last: the second, finer pass runs
+//           only when the first found nothing and ended without a fatal code.
 int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count,
                  double *roots) {
     searchState.rootCount = 0;

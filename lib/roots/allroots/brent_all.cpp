@@ -1,5 +1,6 @@
-// BrentAll: the all-roots search (roots/allroots.cpp) on a formula, with
-// every evaluation through the cached entry Num_Form_Calc.
+// BrentAll: the all-roots search (roots/allroots/) on a formula, with every
+// evaluation through the cached entry Num_Form_Calc, on the one search
+// state the export keeps for itself.
 //
 // It checks its arguments the way Brent does (the formula, then the bounds),
 // then the capacity and the pointers, and shows its own fatal codes 109, 101
@@ -13,7 +14,7 @@
 
 #include "engine/engine.h"
 #include "ostrel.h"
-#include "roots/allroots.h"
+#include "roots/allroots/allroots.h"
 #include "roots/search_state.h"
 
 namespace ostrel::roots {
@@ -21,6 +22,10 @@ namespace {
 
 constexpr int16_t kCodeBadCapacity = engine::kBadLoopCount;
 constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
+
+// The state of BrentAll's searches: one at a time per process, like every
+// other entry of the library.
+AllRootsState brentAllState;
 
 struct FormulaPoint {
     const char *formula;
@@ -48,8 +53,8 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
         return RefuseArguments(kCodeBadCapacity);
 
     FormulaPoint point{formula, y, z};
-    const AllRootsOutcome outcome =
-        FindAllRoots(EvaluateFormulaAt, &point, xlow, xhigh, capacity, roots, multiplicity);
+    const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
+                                                 capacity, roots, multiplicity);
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
     return outcome.rootCount > capacity ? kCodeMoreRootsThanCapacity : 0;

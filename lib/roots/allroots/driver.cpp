@@ -1,0 +1,153 @@
+// The all-roots search: every root of f in [xlow, xhigh], polished to a few
+// units in the last place, found by sampling that follows the function.
+//
+// The search samples a uniform grid of kAllRootsGridIntervals intervals
+// (both bounds included) and then works through a queue of intervals
+// between neighbouring samples, first in first out, so that the whole range
+// is treated before any part of it is refined further (a formula with
+// endless roots near one point spends its budget there only after the
+// rest); an interval is queued again whenever a sample is filed next to it
+// (samples.h). Each interval gets one of these treatments:
+//
+//   value on one side only   bisection to the edge of the formula's domain,
+//                            to adjacent doubles (edges.h);
+//   change of sign           Brent–Dekker steps to a bracket of a few ulps
+//                            (brent_dekker.h);
+//   same sign, |f| having a local minimum at an end sample whose parabola
+//   through the neighbours (or the corner of the lines through the next
+//   pairs, for |x - a|) foresees |f| falling below half of it
+//                            minimisation of |f| (minimise.h); when it
+//                            ends at a sign change or an exact zero, the
+//                            treatments above take over;
+//   same sign otherwise      a midpoint when the two parabolas through the
+//                            neighbouring samples disagree at the interval's
+//                            middle by more than kCurvatureRatio times the
+//                            value there (or either of them crosses zero),
+//                            down to 1/kSubdivisionDepth of a grid step;
+//   both ends in noise       nothing (this and the next come before every
+//                            treatment but the first; noise.h);
+//   one end in noise         bisection to the edge of the band of noise
+//                            (edges.h).
+//
+// When the queue is empty, or the search has to stop, the roots are read
+// off the samples and close ones merged (collect_and_merge.h).
+//
+// Cost. One evaluation per grid point, about ten per simple root, a few per
+// local minimum of |f| that is not a root, up to ~60 per domain edge; a
+// measurement of the noise costs a row of a few points (noise.cpp); a band
+// of noise costs its measurement and about a dozen bisections per edge. Never more than kIntervalBudget inside one grid
+// interval, and never more than kAllRootsBudget in all; the state's tables
+// are sized by that budget.
+
+#include <cmath>
+#include <cstdint>
+
+#include "roots/allroots/allroots.h"
+#include "roots/allroots/brent_dekker.h"
+#include "roots/allroots/collect_and_merge.h"
+#include "roots/allroots/edges.h"
+#include "roots/allroots/minimise.h"
+#include "roots/allroots/noise.h"
+#include "roots/allroots/samples.h"
+
+namespace ostrel::roots {
+namespace allroots {
+namespace {
+
+constexpr int32_t kSubdivisionDepth = 1024;
+constexpr double kCurvatureRatio = 0.5;
+
+// Whether the same-sign interval l..r needs a midpoint: the parabolas through
+// (prev, l, r) and (l, r, next) disagree at its middle by more than
+// kCurvatureRatio times the value there, or one of them crosses zero there.
+bool CurvatureSuspect(const AllRootsState &s, int32_t l, int32_t r) {
+    const int32_t p = Prev(s, l), n = Next(s, r);
+    if (!HasValue(s, p) || !HasValue(s, n)) return false;
+    const double w = X(s, r) - X(s, l);
+    if (!(w > s.search.gridStep / kSubdivisionDepth)) return false;
+    const double left =
+        ((F(s, r) - F(s, l)) / w - (F(s, l) - F(s, p)) / (X(s, l) - X(s, p))) / (X(s, r) - X(s, p));
+    const double right =
+        ((F(s, n) - F(s, r)) / (X(s, n) - X(s, r)) - (F(s, r) - F(s, l)) / w) / (X(s, n) - X(s, l));
+    const double chord = 0.5 * F(s, l) + 0.5 * F(s, r);
+    const double quarter = 0.25 * w * w;
+    const double modelLeft = chord - left * quarter;
+    const double modelRight = chord - right * quarter;
+    if (!std::isfinite(modelLeft) || !std::isfinite(modelRight)) return false;
+    if (Negative(modelLeft) != Negative(F(s, l)) || Negative(modelRight) != Negative(F(s, l))) return true;
+    const double disagreement = std::fabs(left - right) * quarter;
+    return disagreement > kCurvatureRatio * std::fabs(0.5 * modelLeft + 0.5 * modelRight);
+}
+
+// The treatment of the interval from l to its right neighbour.
+void Examine(AllRootsState &s, int32_t l) {
+    const int32_t r = Next(s, l);
+    if (r == kNone) return;
+    if (!HasValue(s, l) && !HasValue(s, r)) return;
+    if (HasValue(s, l) != HasValue(s, r)) {
+        if (!Resolved(s, l, r)) FindDomainEdge(s, l, r);
+        return;
+    }
+    // Between two samples in noise every change of sign and every minimum is
+    // noise: nothing there is worth an evaluation.
+    if (InNoise(s, l) || InNoise(s, r)) {
+        if (InNoise(s, l) != InNoise(s, r)) RefineBandEdge(s, l, r);
+        return;
+    }
+    if (F(s, l) == 0.0 || F(s, r) == 0.0) return;
+    if (Negative(F(s, l)) != Negative(F(s, r))) {
+        if (!Resolved(s, l, r)) RefineSignChange(s, l, r);
+        return;
+    }
+    if (WorthProbing(s, l)) {
+        ProbeMinimum(s, l);
+    } else if (WorthProbing(s, r)) {
+        ProbeMinimum(s, r);
+    } else if (CurvatureSuspect(s, l, r)) {
+        SampleWatchingNoise(s, l, Midpoint(X(s, l), X(s, r)));
+    }
+}
+
+// Writes the first min(rootCount, capacity) roots and their flags.
+void DeliverRoots(const AllRootsState &s, int32_t capacity, double *roots, int32_t *multiplicity) {
+    for (int32_t i = 0; i < s.search.rootCount && i < capacity; ++i) {
+        roots[i] = s.roots[i].x;
+        if (multiplicity != nullptr) multiplicity[i] = s.roots[i].flag;
+    }
+}
+
+}  // namespace
+}  // namespace allroots
+
+// reads   the evaluator and the bounds; overwrites the whole state;
+// ends    with 0, or the first fatal code of the evaluator (nothing written).
+AllRootsOutcome FindAllRoots(AllRootsState &state, AllRootsEvaluator evaluate, void *context,
+                             double xlow, double xhigh, int32_t capacity, double *roots,
+                             int32_t *multiplicity) {
+    using namespace allroots;
+    AllRootsState &s = state;
+    StartSamples(s, evaluate, context, xlow, xhigh);
+    SampleGrid(s);
+    MeasureNoiseAtGridZeros(s);
+    while (!Stopped(s)) {
+        const int32_t n = TakeQueued(s);
+        if (n == kNone) break;
+        Examine(s, n);
+    }
+    AllRootsOutcome outcome;
+    outcome.budgetSpent = s.search.budgetSpent;
+    outcome.intervalBudgetSpent = s.search.intervalBudgetSpent;
+    if (s.search.fatalCode != 0) {
+        outcome.evaluations = s.search.evaluations;
+        outcome.code = s.search.fatalCode;
+        return outcome;
+    }
+    CollectRoots(s);
+    MergeClusters(s);
+    outcome.evaluations = s.search.evaluations;
+    outcome.rootCount = s.search.rootCount;
+    DeliverRoots(s, capacity, roots, multiplicity);
+    return outcome;
+}
+
+}  // namespace ostrel::roots
