@@ -136,6 +136,23 @@ typedef void (*OstrelMessageBoxHandler)(const char *title, const char *text, int
  * standard error. */
 OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandler handler);
 
+/* ---- Progress of a search ------------------------------------------------ */
+
+/* Called by a root search (Brent, BrentEx, Brent_VB1, BrentAll, Secant,
+ * Secant1) now and then between its evaluations, on the thread that called
+ * the search. done is the share of the search's work done so far, from 0
+ * to 1, as far as the search can tell (Brent's second, finer pass counts
+ * for nine tenths). Return 0 to go on; any other value stops the search,
+ * which then returns 125 (fatal class, shown in no box: its roots are not
+ * complete, and the count written stays as a fatal code leaves it). The
+ * handler must not call the library. */
+typedef int (*OstrelProgressHandler)(double done);
+
+/* Installs the handler through which the searches report their progress,
+ * and returns the one it replaces. With none installed (NULL, the start)
+ * the searches run exactly as without this hook. */
+OSTREL_API OstrelProgressHandler Num_Form_SetProgress(OstrelProgressHandler handler);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of zerkon-window's two forms after a run of x^3-3*x+1, for the
-# README: docs/window-main.png and docs/window-result.png. Builds what it
+# README: docs/window-main.png, docs/window-result.png and docs/window-plot.png. Builds what it
 # needs in BUILD (default: build) and draws offscreen, so no display is
 # needed.
 set -euo pipefail
@@ -19,4 +19,4 @@ mkdir -m 700 "$work/runtime" "$work/cwd"
 (cd "$work/cwd" &&
  env -u FONTCONFIG_FILE QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 \
      "$OLDPWD/$BUILD/bin/zerkon-window-screenshot" "$OLDPWD/docs")
-echo "written: docs/window-main.png docs/window-result.png"
+echo "written: docs/window-main.png docs/window-result.png docs/window-plot.png"

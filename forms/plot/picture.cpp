@@ -31,15 +31,24 @@ bool EndsWith(const std::string &text, const std::string &suffix) {
 
 // A process without a GUI application gets one that draws offscreen: a
 // file needs no display. Numbers keep the C notation, which the library's
-// reading of a formula relies on.
-std::unique_ptr<QGuiApplication> GuiApplicationIfNone() {
+// reading of a formula relies on. The application keeps its arguments
+// (and takes the platform's out of them), so they live beside it.
+class OwnGuiApplication {
+public:
+    OwnGuiApplication() : application_(argc_, argv_) { std::setlocale(LC_NUMERIC, "C"); }
+
+private:
+    int argc_ = 3;
+    char name_[8] = "zerkon";
+    char option_[16] = "-platform";
+    char platform_[16] = "offscreen";
+    char *argv_[4] = {name_, option_, platform_, nullptr};
+    QGuiApplication application_;
+};
+
+std::unique_ptr<OwnGuiApplication> GuiApplicationIfNone() {
     if (QGuiApplication::instance() != nullptr) return nullptr;
-    static int argc = 3;
-    static char name[] = "zerkon", option[] = "-platform", platform[] = "offscreen";
-    static char *argv[] = {name, option, platform, nullptr};
-    auto application = std::make_unique<QGuiApplication>(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return application;
+    return std::make_unique<OwnGuiApplication>();
 }
 
 bool WriteSvg(const Picture &picture, const std::string &path, QSize size) {
@@ -111,7 +120,7 @@ RenderOutcome RenderPlotFile(const LibraryEntries &entries, const std::string &f
         outcome.failureUtf8 = "the library's Num_Form_Calc and BrentAll are needed";
         return outcome;
     }
-    const std::unique_ptr<QGuiApplication> application = GuiApplicationIfNone();
+    const std::unique_ptr<OwnGuiApplication> application = GuiApplicationIfNone();
     Problem problem;
     problem.formula = formula;
     problem.xlow = xlow;

@@ -4,12 +4,18 @@
 
 #include "bound_value.h"
 #include "list_entry.h"
+#include "long_work.h"
+#include "plot_form.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cerrno>
@@ -108,10 +114,39 @@ void AddCopyCommand(QWidget *window) {
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+// Enter in the equation's field or a bound field presses the run button,
+// as in any form. The key is taken before the combo box sees it: the box
+// would pick a list entry that differs from the typed text in letter case.
+class EnterPressesButton : public QObject {
+public:
+    EnterPressesButton(QPushButton *button, QObject *parent) : QObject(parent), button_(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (button_ != nullptr) button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> button_;
+};
+
+void RunOnEnter(forms::Form &form) {
+    auto *button = qobject_cast<QPushButton *>(form.Control("BUTTON1"));
+    auto *filter = new EnterPressesButton(button, form.Window());
+    auto *combo = qobject_cast<QComboBox *>(State().combo.data());
+    for (QWidget *field : {static_cast<QWidget *>(combo != nullptr ? combo->lineEdit() : nullptr),
+                           State().edit1.data(), State().edit2.data()})
+        if (field != nullptr) field->installEventFilter(filter);
+}
+
 constexpr forms::HandlerEntry kHandlers[] = {
     {"FE$MAINFORM_START", MainFormStart}, {"FE$MAINFORM_END", MainFormEnd}, {"FE$BUTTON1_ON", Button1On},
     {"FE$BUTTON2_ON", Button2On},         {"FE$EDIT1_CHANGE", Edit1Change}, {"FE$EDIT2_CHANGE", Edit2Change},
-    {"FE$HELP_ON", HelpOn},
+    {"FE$HELP_ON", HelpOn},               {"FE$GRAPH_ON", GraphOn},
 };
 
 }  // namespace
@@ -133,6 +168,7 @@ std::unique_ptr<forms::Form> LoadMainForm() {
     state.combo = form->Control("combo1");
     state.edit1 = form->Control("Edit1");
     state.edit2 = form->Control("Edit2");
+    RunOnEnter(*form);
     return form;
 }
 
@@ -170,14 +206,19 @@ void Button1On(forms::Form &form) {
     BrentFunction *brent = FindBrent(form);
     if (brent == nullptr) return;
     const std::string formula = state.equation;  // the library gets a copy
-    state.returnCode = brent(formula.c_str(), state.xlow, state.xhigh, state.y, state.z, &state.rootCount,
-                             &state.roots[0]);
-    // The library has shown its box for a fatal code; nothing changes.
+    state.returnCode = RunLongWork(form.Window(), state.library, forms::ToQString(forms::Cp932("方程式を解いています…")),
+                                   [&] {
+                                       return brent(formula.c_str(), state.xlow, state.xhigh, state.y, state.z,
+                                                    &state.rootCount, &state.roots[0]);
+                                   });
+    // The library has shown its box for a fatal code; nothing changes. A
+    // search stopped by the user shows nothing either.
     if (state.returnCode >= kFirstFatalCode) return;
 
     ShowOutcome(form, state.resultForm, state.equation, state.returnCode, state.rootCount, state.roots);
     AppendOnce(forms::ControlText(state.combo));
     forms::SetFocus(state.combo);
+    PlotFormFollowsRun(form);
     if (state.rootCount == 0) {
         forms::ShowMessageBox(form.Window(), forms::Cp932("解の数が０"),
                               forms::Cp932("解の下限値、上限値を変更するか方程式に解が存在するかどうかを調べて下さい。"),

@@ -21,6 +21,19 @@ inline constexpr const char *kResultFormFile = "form2.ui";
 // The root list has room for 17 roots; the library stores at most 10.
 inline constexpr int kRootListSize = 17;
 
+// The last run that ended without a fatal code: what the plot form shows.
+struct CompletedRun {
+    bool exists = false;
+    std::string equation;
+    double xlow = 0.0;
+    double xhigh = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    std::int32_t code = 0;
+    std::int32_t rootCount = 0;
+    double roots[kRootListSize] = {};
+};
+
 // The program's process-wide state. Text is code page 932.
 struct ProgramState {
     std::string equation;
@@ -41,6 +54,7 @@ struct ProgramState {
     std::unique_ptr<forms::Form> resultForm;
     // The library and function the run button calls.
     std::string library = "Ostrel.dll";
+    CompletedRun lastRun;
 };
 ProgramState &State();
 

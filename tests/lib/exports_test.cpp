@@ -29,6 +29,8 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_CalcTh", "Num_Form_CalcCr", "Num_Form_CalcMy", "Num_Form_CalcBr",
     // Message box.
     "Num_Form_SetMessageBox",
+    // Progress of a search.
+    "Num_Form_SetProgress",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.

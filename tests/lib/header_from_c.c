@@ -28,6 +28,7 @@ static int32_t (*const calcBr)(const char *, double, double, int32_t *, double *
     Num_Form_CalcBr;
 static OstrelMessageBoxHandler (*const setMessageBox)(OstrelMessageBoxHandler) =
     Num_Form_SetMessageBox;
+static OstrelProgressHandler (*const setProgress)(OstrelProgressHandler) = Num_Form_SetProgress;
 
 static int boxesShown = 0;
 
@@ -64,5 +65,5 @@ int OstrelAllExportsTakenFromC(void) {
     }
     return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
            brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
-           calcBr != NULL && setMessageBox != NULL;
+           calcBr != NULL && setMessageBox != NULL && setProgress != NULL;
 }

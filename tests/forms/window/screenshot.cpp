@@ -1,13 +1,17 @@
 // zerkon-window-screenshot FOLDER: runs the windowed solver's real forms and
 // handlers, types x^3-3*x+1, presses "実　行" and saves pictures of the main
 // form and the result form to FOLDER/window-main.png and
-// FOLDER/window-result.png. Run it in an empty current directory (it
+// FOLDER/window-result.png; then chooses グラフ and saves the plot form to
+// FOLDER/window-plot.png. Run it in an empty current directory (it
 // starts and ends the program, which reads and writes the list file
 // there), offscreen or on a display.
+#include "plot_form.h"
 #include "window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -46,8 +50,11 @@ int main(int argc, char **argv) {
     qobject_cast<QPushButton *>(mainForm->Control("BUTTON1"))->click();
     QApplication::processEvents();
     if (window::State().resultForm == nullptr) return 1;
-    const bool saved = Save(mainForm->Window(), folder + "/window-main.png") &&
-                       Save(window::State().resultForm->Window(), folder + "/window-result.png");
+    bool saved = Save(mainForm->Window(), folder + "/window-main.png") &&
+                 Save(window::State().resultForm->Window(), folder + "/window-result.png");
+    // The plot command stands beside ヘルプ on the menu bar.
+    qobject_cast<QMainWindow *>(mainForm->Window())->menuBar()->actions().at(1)->trigger();
+    saved = saved && window::PlotFormWindow() != nullptr && Save(window::PlotFormWindow(), folder + "/window-plot.png");
     window::State().resultForm.reset();
     return saved ? 0 : 1;
 }

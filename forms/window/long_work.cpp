@@ -1,0 +1,104 @@
+// Long work with a progress window that appears after half a second.
+#include "long_work.h"
+
+#include "forms.h"
+#include "ostrel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace zerkon::window {
+
+namespace {
+
+constexpr qint64 kQuietMilliseconds = 500;   // work this short shows nothing
+constexpr qint64 kEventMilliseconds = 30;    // windows answer at least this often
+constexpr int kProgressSteps = 1000;
+
+struct LongWork {
+    bool running = false;
+    bool stopRequested = false;
+    QElapsedTimer started;
+    QElapsedTimer sinceEvents;
+    QPointer<QWidget> owner;
+    QString what;
+    std::unique_ptr<QProgressDialog> dialog;
+};
+
+LongWork &Work() {
+    static LongWork work;
+    return work;
+}
+
+void ShowProgressWindow(LongWork &work) {
+    work.dialog = std::make_unique<QProgressDialog>(work.what, forms::ToQString(forms::Cp932("中止")), 0,
+                                                    kProgressSteps, work.owner);
+    QProgressDialog &dialog = *work.dialog;
+    dialog.setWindowTitle(QStringLiteral("zerkon"));
+    // Input goes to the progress window alone: nothing may start another
+    // call into the library while this one runs.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [] { Work().stopRequested = true; });
+    dialog.show();
+    work.sinceEvents.start();
+    QCoreApplication::processEvents();
+}
+
+// The library's progress hook: 0 goes on, anything else stops the search.
+int LibraryProgress(double done) { return PollLongWork(done) ? 1 : 0; }
+
+using SetProgress = OstrelProgressHandler (*)(OstrelProgressHandler);
+
+// The library's hook installer, when it has one.
+SetProgress FindSetProgress(const std::string &library) {
+    std::string failure;
+    return reinterpret_cast<SetProgress>(forms::FindDllFunction(library, "Num_Form_SetProgress", failure));
+}
+
+}  // namespace
+
+bool LibraryBusy() { return Work().running; }
+
+bool PollLongWork(double done) {
+    LongWork &work = Work();
+    if (!work.running) return false;
+    if (work.stopRequested) return true;
+    if (work.started.elapsed() < kQuietMilliseconds) return false;
+    if (work.dialog == nullptr) ShowProgressWindow(work);
+    if (work.sinceEvents.elapsed() < kEventMilliseconds) return work.stopRequested;
+    work.sinceEvents.restart();
+    work.dialog->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * kProgressSteps));
+    QCoreApplication::processEvents();
+    return work.stopRequested;
+}
+
+std::int32_t RunLongWork(QWidget *owner, const std::string &library, const QString &what,
+                         const std::function<std::int32_t()> &work) {
+    LongWork &state = Work();
+    if (state.running) return kStoppedByHost;
+    state.running = true;
+    state.stopRequested = false;
+    state.owner = owner;
+    state.what = what;
+    state.started.start();
+
+    const SetProgress setProgress = FindSetProgress(library);
+    const OstrelProgressHandler previous = setProgress != nullptr ? setProgress(&LibraryProgress) : nullptr;
+    const std::int32_t result = work();
+    if (setProgress != nullptr) setProgress(previous);
+
+    state.dialog.reset();
+    state.running = false;
+    return result;
+}
+
+QWidget *ProgressWindow() { return Work().dialog.get(); }
+
+}  // namespace zerkon::window
