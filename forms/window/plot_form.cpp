@@ -120,7 +120,7 @@ protected:
         dragNow_ = event->position().toPoint();
         const Drag ended = drag_;
         drag_ = Drag::None;
-        const QRect box = QRect(dragStart_, dragNow_).normalized().intersected(PlotArea());
+        const QRectF box = QRectF(dragStart_, dragNow_).normalized().intersected(QRectF(PlotArea()));
         if (ended == Drag::Box && box.width() >= kBoxMinimum && box.height() >= kBoxMinimum)
             SetView(plot::ZoomToBox(PlotArea(), picture_.view, box));
         else update();

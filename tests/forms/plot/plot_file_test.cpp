@@ -1,5 +1,6 @@
 // One call from a formula to a PNG or SVG file, as a program that links
 // the library makes it.
+#include "box_recorder.h"
 #include "plot.h"
 
 #include <QFile>
@@ -18,28 +19,24 @@ namespace plot = zerkon::plot;
 
 const plot::LibraryEntries kEntries{&Num_Form_Calc, &BrentAll, &Brent};
 
-int boxesShown = 0;
-void CountBox(const char *, const char *, int) { ++boxesShown; }
-
 class PlotFile : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/zerkon-plot-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        boxesShown = 0;
-        previous_ = Num_Form_SetMessageBox(&CountBox);
     }
     void TearDown() override {
-        Num_Form_SetMessageBox(previous_);
         std::remove(Path("plot.png").c_str());
         std::remove(Path("plot.svg").c_str());
         rmdir(folder_.c_str());
     }
     std::string Path(const char *name) const { return folder_ + "/" + name; }
 
+    size_t Boxes() const { return zerkon::testing::RecordedBoxes().size(); }
+
     std::string folder_;
-    OstrelMessageBoxHandler previous_ = nullptr;
+    zerkon::testing::BoxRecorder boxes_;
 };
 
 TEST_F(PlotFile, PngOfTheGivenSizeWithTheRootsWhereTheyAre) {
@@ -60,7 +57,7 @@ TEST_F(PlotFile, PngOfTheGivenSizeWithTheRootsWhereTheyAre) {
         const QPoint pixel = plot::ToPixel(area, picture.view, root.x, 0).toPoint();
         EXPECT_EQ(image.pixelColor(pixel).rgb(), plot::kCrossingColour.rgb()) << root.x;
     }
-    EXPECT_EQ(boxesShown, 0);
+    EXPECT_EQ(Boxes(), 0u);
 }
 
 TEST_F(PlotFile, SvgWhenTheNameSaysSo) {
@@ -78,11 +75,11 @@ TEST_F(PlotFile, RefusedFormulaWritesNothingAndTheLibrarySaysWhy) {
     EXPECT_FALSE(outcome.written);
     EXPECT_GE(outcome.code, plot::kFirstFatalCode);
     EXPECT_FALSE(outcome.failureUtf8.empty());
-    EXPECT_EQ(boxesShown, 1);
+    EXPECT_EQ(Boxes(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("plot.png"))));
     // Bounds out of order are the library's to refuse, too.
     EXPECT_FALSE(plot::RenderPlotFile(kEntries, "x", 1, -1, Path("plot.png")).written);
-    EXPECT_EQ(boxesShown, 2);
+    EXPECT_EQ(Boxes(), 2u);
 }
 
 TEST_F(PlotFile, UnwritablePathIsSaid) {

@@ -166,9 +166,14 @@ TEST_F(WindowProgram, MainFormIsAsDescribed) {
 
     auto *menuBar = qobject_cast<QMainWindow *>(window)->menuBar();
     EXPECT_EQ(menuBar->objectName(), "FORMMENU");
-    ASSERT_EQ(menuBar->actions().size(), 1);
+    // The designed help command keeps its place; the plot command stands
+    // beside it.
+    ASSERT_EQ(menuBar->actions().size(), 2);
     EXPECT_EQ(menuBar->actions().front()->text(), Utf8("ヘルプ(&H)"));
+    EXPECT_EQ(menuBar->actions().front()->objectName(), "help");
     EXPECT_EQ(menuBar->actions().front()->menu(), nullptr) << "a command, not a drop-down menu";
+    EXPECT_EQ(menuBar->actions().back()->text(), Utf8("グラフ(&G)"));
+    EXPECT_EQ(menuBar->actions().back()->menu(), nullptr);
 }
 
 TEST_F(WindowProgram, CopyCommandPutsTheFormsPictureOnTheClipboard) {
