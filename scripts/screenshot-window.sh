@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of zerkon-window's two forms after a run of x^3-3*x+1, for the
-# README: docs/window-main.png, docs/window-result.png and docs/window-plot.png. Builds what it
-# needs in BUILD (default: build) and draws offscreen, so no display is
-# needed.
+# Pictures of zerkon-window's two forms after a run of x^3-3*x+1 and of its
+# plot form, for the README: docs/window-main.png, docs/window-result.png and
+# docs/window-plot.png. Builds what it needs in BUILD (default: build) and
+# draws offscreen, so no display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

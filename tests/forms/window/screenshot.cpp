@@ -1,8 +1,8 @@
 // zerkon-window-screenshot FOLDER: runs the windowed solver's real forms and
 // handlers, types x^3-3*x+1, presses "実　行" and saves pictures of the main
 // form and the result form to FOLDER/window-main.png and
-// FOLDER/window-result.png; then chooses グラフ and saves the plot form to
-// FOLDER/window-plot.png. Run it in an empty current directory (it
+// FOLDER/window-result.png; then solves sqrt(4-x*x)*sin(3*x)/(x-1.5) over
+// -3..3, chooses グラフ and saves the plot form to FOLDER/window-plot.png. Run it in an empty current directory (it
 // starts and ends the program, which reads and writes the list file
 // there), offscreen or on a display.
 #include "plot_form.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
@@ -52,7 +53,13 @@ int main(int argc, char **argv) {
     if (window::State().resultForm == nullptr) return 1;
     bool saved = Save(mainForm->Window(), folder + "/window-main.png") &&
                  Save(window::State().resultForm->Window(), folder + "/window-result.png");
-    // The plot command stands beside ヘルプ on the menu bar.
+    // The plot of an equation with a pole, stretches without a value and
+    // roots that 実　行 does not find: solved first, then グラフ, which
+    // stands beside ヘルプ on the menu bar.
+    qobject_cast<QLineEdit *>(mainForm->Control("EDIT2"))->setText("-3");
+    qobject_cast<QLineEdit *>(mainForm->Control("EDIT1"))->setText("3");
+    qobject_cast<QComboBox *>(mainForm->Control("COMBO1"))->setEditText("sqrt(4-x*x)*sin(3*x)/(x-1.5)");
+    qobject_cast<QPushButton *>(mainForm->Control("BUTTON1"))->click();
     qobject_cast<QMainWindow *>(mainForm->Window())->menuBar()->actions().at(1)->trigger();
     saved = saved && window::PlotFormWindow() != nullptr && Save(window::PlotFormWindow(), folder + "/window-plot.png");
     window::State().resultForm.reset();
