@@ -1,0 +1,120 @@
+// Milliseconds from choosing グラフ on zerkon-window's main form to the
+// drawn plot (all-roots search, sampling and painting of the plot form,
+// offscreen), and the two halves on their own: building the picture and
+// painting it into an image of the plot form's size.
+//
+//   zerkon-plot-bench
+#include "plot.h"
+#include "plot_form.h"
+#include "window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace forms = zerkon::forms;
+namespace plot = zerkon::plot;
+namespace window = zerkon::window;
+
+struct Case {
+    const char *equation;
+    const char *low;
+    const char *high;
+};
+
+constexpr Case kCubic{"x^3-3*x+1", "-10", "10"};
+constexpr Case kOscillation{"sin(1000*x)", "-1", "1"};
+
+std::unique_ptr<forms::Form> &MainForm() {
+    static std::unique_ptr<forms::Form> form;
+    return form;
+}
+
+// Solves the case with 実　行, as a user would before choosing グラフ.
+void Solve(const Case &c) {
+    forms::Form &form = *MainForm();
+    qobject_cast<QLineEdit *>(form.Control("EDIT2"))->setText(c.low);
+    qobject_cast<QLineEdit *>(form.Control("EDIT1"))->setText(c.high);
+    qobject_cast<QComboBox *>(form.Control("COMBO1"))->setEditText(c.equation);
+    qobject_cast<QPushButton *>(form.Control("BUTTON1"))->click();
+    QApplication::processEvents();
+}
+
+void PlotForm(benchmark::State &state, const Case &c) {
+    Solve(c);
+    QAction *graph = qobject_cast<QMainWindow *>(MainForm()->Window())->menuBar()->actions().at(1);
+    for (auto _ : state) {
+        graph->trigger();
+        window::PlotFormView()->repaint();
+    }
+    state.counters["roots"] = window::PlotFormPicture()->all.count;
+    state.counters["samples"] = static_cast<double>(window::PlotFormPicture()->curve.samples.size());
+}
+
+const plot::LibraryEntries kEntries{&Num_Form_Calc, &BrentAll, nullptr};
+
+plot::Problem ProblemOf(const Case &c) {
+    plot::Problem problem;
+    problem.formula = c.equation;
+    problem.xlow = std::atof(c.low);
+    problem.xhigh = std::atof(c.high);
+    return problem;
+}
+
+QSize ViewSize() { return window::PlotFormView() != nullptr ? window::PlotFormView()->size() : QSize(620, 480); }
+
+void BuildPicture(benchmark::State &state, const Case &c) {
+    const plot::Problem problem = ProblemOf(c);
+    for (auto _ : state) benchmark::DoNotOptimize(plot::BuildPicture(kEntries, problem, nullptr, ViewSize()));
+}
+
+void PaintPicture(benchmark::State &state, const Case &c) {
+    const plot::Picture picture = plot::BuildPicture(kEntries, ProblemOf(c), nullptr, ViewSize());
+    QImage image(ViewSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        plot::PaintPicture(painter, image.rect(), picture);
+    }
+}
+
+BENCHMARK_CAPTURE(PlotForm, Cubic, kCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotForm, Oscillation, kOscillation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildPicture, Cubic, kCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildPicture, Oscillation, kOscillation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintPicture, Cubic, kCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintPicture, Oscillation, kOscillation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // The forms draw offscreen; the main form reads no list file here.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char folder[] = "/tmp/zerkon-plot-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
+    forms::Application application(argc, argv);
+    forms::SetMessageBoxSeam([](const forms::MessageBoxRequest &) { return forms::Answer::Ok; });
+    MainForm() = window::LoadMainForm();
+    if (MainForm() == nullptr) return 1;
+    MainForm()->Show();
+    window::MainFormStart(*MainForm());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    MainForm().reset();
+    rmdir(folder);
+    return 0;
+}
