@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <memory>
 
 namespace zerkon::window {
@@ -21,7 +22,6 @@ constexpr int kProgressSteps = 1000;
 
 struct LongWork {
     bool running = false;
-    bool stopRequested = false;
     QElapsedTimer started;
     QElapsedTimer sinceEvents;
     QPointer<QWidget> owner;
@@ -45,7 +45,6 @@ void ShowProgressWindow(LongWork &work) {
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [] { Work().stopRequested = true; });
     dialog.show();
     work.sinceEvents.start();
     QCoreApplication::processEvents();
@@ -62,6 +61,9 @@ SetProgress FindSetProgress(const std::string &library) {
     return reinterpret_cast<SetProgress>(forms::FindDllFunction(library, "Num_Form_SetProgress", failure));
 }
 
+// The stop button, Escape and closing the progress window all stop the work.
+bool StopRequested(const LongWork &work) { return work.dialog != nullptr && work.dialog->wasCanceled(); }
+
 }  // namespace
 
 bool LibraryBusy() { return Work().running; }
@@ -69,14 +71,14 @@ bool LibraryBusy() { return Work().running; }
 bool PollLongWork(double done) {
     LongWork &work = Work();
     if (!work.running) return false;
-    if (work.stopRequested) return true;
+    if (StopRequested(work)) return true;
     if (work.started.elapsed() < kQuietMilliseconds) return false;
     if (work.dialog == nullptr) ShowProgressWindow(work);
-    if (work.sinceEvents.elapsed() < kEventMilliseconds) return work.stopRequested;
+    if (work.sinceEvents.elapsed() < kEventMilliseconds) return StopRequested(work);
     work.sinceEvents.restart();
     work.dialog->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * kProgressSteps));
     QCoreApplication::processEvents();
-    return work.stopRequested;
+    return StopRequested(work);
 }
 
 std::int32_t RunLongWork(QWidget *owner, const std::string &library, const QString &what,
@@ -84,7 +86,6 @@ std::int32_t RunLongWork(QWidget *owner, const std::string &library, const QStri
     LongWork &state = Work();
     if (state.running) return kStoppedByHost;
     state.running = true;
-    state.stopRequested = false;
     state.owner = owner;
     state.what = what;
     state.started.start();

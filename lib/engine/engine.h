@@ -65,6 +65,7 @@ constexpr int16_t kFormulaTooLong = 111;
 constexpr int16_t kTooManyPairs = 112;
 constexpr int16_t kTooManyValues = 113;
 constexpr int16_t kLiteralTooLong = 114;
+constexpr int16_t kStoppedByHost = 125;  // a root search stopped by its host's progress hook; no box shows it
 
 // ---- The record ----------------------------------------------------------
 

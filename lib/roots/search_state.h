@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "roots/progress.h"
 
 namespace ostrel::roots {
 
@@ -73,6 +74,12 @@ extern SearchState searchState;
 // search), called directly. Leaves the code in searchState.lastCode and
 // returns it; *value receives the value only when the code is 0.
 inline int16_t Evaluate(const char *formula, double x, double y, double z, double *value) {
+    // The host's progress hook, when one is installed, may end the search
+    // here with a fatal code of its own.
+    if (progressHandler != nullptr && HostStopsSearch(x)) {
+        searchState.lastCode = kStoppedByHost;
+        return searchState.lastCode;
+    }
     const int32_t code = engine::CalculateShowingFatal(formula, x, y, z, value);
     searchState.lastCode = static_cast<int16_t>(code);
     return searchState.lastCode;

@@ -20,6 +20,10 @@ namespace {
 constexpr int16_t kMaxSecantSteps = 14;
 constexpr int16_t kMaxSeedTries = 6;
 
+// Evaluations one search makes at most: t0 (and 0), the seeds, each step
+// with its seeds again, the mirror.
+constexpr int32_t kMostEvaluations = 2 + kMaxSeedTries + kMaxSecantSteps * (1 + kMaxSeedTries) + 1;
+
 // The first evaluation returns this code when the value under a square root
 // is negative; the search then takes its first value at 0 instead.
 constexpr int16_t kCodeSquareRoot = engine::kNegativeRoot;
@@ -84,6 +88,7 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     SearchState &s = searchState;
     s.rootCount = 0;
     *count = 0;
+    BeginCountedProgress(kMostEvaluations, 1);
 
     // When the value under a square root is negative at t0 the first value
     // is taken at 0, while p0 keeps t0: the first secant step pairs t0 with
@@ -99,8 +104,11 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     roots[0] = s.p2;
     s.rootCount = 1;
     // The mirror's own code is not returned: a point without a value there
-    // only means the mirror is no root.
-    if (EvaluateAt(v, -s.p2) == 0 && std::fabs(s.value) < kTolerance) {
+    // only means the mirror is no root. A search stopped by its host there
+    // is not complete, though.
+    const int16_t mirrorCode = EvaluateAt(v, -s.p2);
+    if (mirrorCode == kStoppedByHost) return mirrorCode;
+    if (mirrorCode == 0 && std::fabs(s.value) < kTolerance) {
         roots[1] = -s.p2;
         s.rootCount = 2;
     }

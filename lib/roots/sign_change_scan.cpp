@@ -30,6 +30,10 @@ namespace {
 constexpr double kFirstPassStep = 0.01;
 constexpr double kSecondPassStep = 0.001;
 
+// The first pass's share of Brent's work as the host's progress hook sees
+// it: a tenth of the points of the second.
+constexpr double kFirstPassShare = 0.1;
+
 // The refinement stops once its counter exceeds this: at most 21 secant
 // points per bracket.
 constexpr int16_t kLastIteration = 19;
@@ -218,11 +222,13 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
     if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kFirstPassStep)) {
         return RefuseArguments(kCodeBadBounds);
     }
+    BeginScanProgress(0.0, kFirstPassShare, xlow, xhigh);
     const int16_t code = ScanPass(formula, xlow, xhigh, kFirstPassStep, y, z, count, roots);
     if (IsFatal(code) || searchState.rootCount > 0) return code;
     // The finer pass is checked only when it is needed: bounds that the
     // first pass could scan keep the roots it found.
     if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(kCodeBadBounds);
+    BeginScanProgress(kFirstPassShare, 1.0 - kFirstPassShare, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, kSecondPassStep, y, z, count, roots);
 }
 
@@ -250,6 +256,7 @@ int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh, doubl
     if (!(xlow < xhigh)) return RefuseArguments(kCodeBadBounds);
     const double h = (xhigh - xlow) / intervals;
     if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(kCodeBadBounds);
+    BeginScanProgress(0.0, 1.0, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, h, y, z, count, roots);
 }
 

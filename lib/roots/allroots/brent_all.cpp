@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "ostrel.h"
 #include "roots/allroots/allroots.h"
+#include "roots/progress.h"
 #include "roots/search_state.h"
 
 namespace ostrel::roots {
@@ -35,6 +36,9 @@ struct FormulaPoint {
 
 int32_t EvaluateFormulaAt(void *context, double x, double *value) {
     const FormulaPoint &point = *static_cast<const FormulaPoint *>(context);
+    // The host's progress hook, when one is installed, may end the search
+    // here with a fatal code of its own.
+    if (progressHandler != nullptr && HostStopsSearch(x)) return kStoppedByHost;
     return Num_Form_Calc(point.formula, x, point.y, point.z, value);
 }
 
@@ -53,6 +57,7 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
         return RefuseArguments(kCodeBadCapacity);
 
     FormulaPoint point{formula, y, z};
+    BeginCountedProgress(kAllRootsBudget, kProgressInterval);
     const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
                                                  capacity, roots, multiplicity);
     if (outcome.code != 0) return outcome.code;
