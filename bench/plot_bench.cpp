@@ -53,10 +53,14 @@ void Solve(const Case &c) {
     QApplication::processEvents();
 }
 
+// Each time after a run of its own: the plot of a run is built once.
 void PlotForm(benchmark::State &state, const Case &c) {
-    Solve(c);
     QAction *graph = qobject_cast<QMainWindow *>(MainForm()->Window())->menuBar()->actions().at(1);
     for (auto _ : state) {
+        state.PauseTiming();
+        if (window::PlotFormWindow() != nullptr) window::PlotFormWindow()->close();
+        Solve(c);
+        state.ResumeTiming();
         graph->trigger();
         window::PlotFormView()->repaint();
     }

@@ -143,10 +143,13 @@ OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandle
  * the search. done is the share of the search's work done so far, from 0
  * to 1, as far as the search can tell (Brent's second, finer pass counts
  * for nine tenths). Return 0 to go on; any other value stops the search,
- * which then returns 125 (fatal class, shown in no box: its roots are not
- * complete, and the count written stays as a fatal code leaves it). The
- * handler must not call the library. */
+ * which then returns OSTREL_STOPPED_BY_HOST (125; fatal class, shown in no
+ * box: its roots are not complete, and the count written stays as a fatal
+ * code leaves it). The handler must not call the library. */
 typedef int (*OstrelProgressHandler)(double done);
+
+/* The code of a search that its host stopped. */
+enum { OSTREL_STOPPED_BY_HOST = 125 };
 
 /* Installs the handler through which the searches report their progress,
  * and returns the one it replaces. With none installed (NULL, the start)

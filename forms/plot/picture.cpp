@@ -29,26 +29,9 @@ bool EndsWith(const std::string &text, const std::string &suffix) {
     return true;
 }
 
-// A process without a GUI application gets one that draws offscreen: a
-// file needs no display. Numbers keep the C notation, which the library's
-// reading of a formula relies on. The application keeps its arguments
-// (and takes the platform's out of them), so they live beside it.
-class OwnGuiApplication {
-public:
-    OwnGuiApplication() : application_(argc_, argv_) { std::setlocale(LC_NUMERIC, "C"); }
-
-private:
-    int argc_ = 3;
-    char name_[8] = "zerkon";
-    char option_[16] = "-platform";
-    char platform_[16] = "offscreen";
-    char *argv_[4] = {name_, option_, platform_, nullptr};
-    QGuiApplication application_;
-};
-
-std::unique_ptr<OwnGuiApplication> GuiApplicationIfNone() {
+std::unique_ptr<OffscreenApplication> GuiApplicationIfNone() {
     if (QGuiApplication::instance() != nullptr) return nullptr;
-    return std::make_unique<OwnGuiApplication>();
+    return std::make_unique<OffscreenApplication>();
 }
 
 bool WriteSvg(const Picture &picture, const std::string &path, QSize size) {
@@ -73,6 +56,12 @@ bool WritePng(const Picture &picture, const std::string &path, QSize size) {
 }
 
 }  // namespace
+
+// Numbers keep the C notation, which the library's reading of a formula
+// relies on (the application takes the user's locale).
+OffscreenApplication::OffscreenApplication() : application_(argc_, argv_) { std::setlocale(LC_NUMERIC, "C"); }
+
+OffscreenApplication::~OffscreenApplication() = default;
 
 Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *designed,
                      QSize size, const ProgressPoll &poll) {
@@ -120,7 +109,7 @@ RenderOutcome RenderPlotFile(const LibraryEntries &entries, const std::string &f
         outcome.failureUtf8 = "the library's Num_Form_Calc and BrentAll are needed";
         return outcome;
     }
-    const std::unique_ptr<OwnGuiApplication> application = GuiApplicationIfNone();
+    const std::unique_ptr<OffscreenApplication> application = GuiApplicationIfNone();
     Problem problem;
     problem.formula = formula;
     problem.xlow = xlow;

@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -235,6 +236,27 @@ struct Picture {
 void PaintPicture(QPainter &painter, const QRect &target, const Picture &picture);
 
 // ---- One call: a formula to a file -----------------------------------------------
+
+// A GUI application that draws offscreen, whatever the display, for a
+// program that has none: files need no display. RenderPlotFile makes one
+// for the call when the process has no GUI application.
+class OffscreenApplication {
+public:
+    OffscreenApplication();
+    ~OffscreenApplication();
+    OffscreenApplication(const OffscreenApplication &) = delete;
+    OffscreenApplication &operator=(const OffscreenApplication &) = delete;
+
+private:
+    // The application keeps its arguments (and takes the platform's out of
+    // them), so they live beside it.
+    int argc_ = 3;
+    char name_[8] = "zerkon";
+    char option_[16] = "-platform";
+    char platform_[16] = "offscreen";
+    char *argv_[4] = {name_, option_, platform_, nullptr};
+    QGuiApplication application_;
+};
 
 struct RenderOutcome {
     bool written = false;

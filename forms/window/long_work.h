@@ -7,6 +7,8 @@
 // second piece of long work waits (LibraryBusy) instead of starting.
 #pragma once
 
+#include "ostrel.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ class QWidget;
 namespace zerkon::window {
 
 // The code of a search that its host stopped.
-inline constexpr std::int32_t kStoppedByHost = 125;
+inline constexpr std::int32_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;
 
 // True while long work runs.
 bool LibraryBusy();

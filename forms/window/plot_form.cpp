@@ -38,7 +38,6 @@ constexpr int kWheelNotch = 120;
 constexpr int kArrowPanPixels = 40;
 constexpr int kBoxMinimum = 5;            // a smaller drag is a click
 constexpr int kResampleDelay = 80;        // milliseconds after the last move of the view
-constexpr std::int32_t kFirstFatalCode = 100;
 
 QString Text(const char *utf8) { return QString::fromUtf8(utf8); }
 
@@ -237,7 +236,12 @@ public:
         return view_->size();
     }
 
-    void SetPicture(plot::Picture picture, const plot::LibraryEntries &entries, std::int32_t designedCode) {
+    // The completed run the form shows.
+    std::uint64_t RunShown() const { return runShown_; }
+
+    void SetPicture(plot::Picture picture, const plot::LibraryEntries &entries, const CompletedRun &run) {
+        runShown_ = run.serial;
+        const std::int32_t designedCode = run.code;
         setWindowTitle(Text("グラフ - ") + forms::ToQString(picture.problem.formula));
         summary_->setText(Summary(picture, designedCode));
         roots_->clear();
@@ -270,6 +274,7 @@ private:
     QTreeWidget *roots_;
     QPushButton *copy_;
     std::string listText_;
+    std::uint64_t runShown_ = 0;
 };
 
 QPointer<PlotWindow> &PlotForm() {
@@ -285,6 +290,12 @@ PlotWindow &OpenPlotForm(forms::Form &mainForm) {
         form->move(main.right() + kFormGap, main.top());
     }
     return *form;
+}
+
+void Raise(QWidget *form) {
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 // Builds the plot of the last completed run and shows it on the plot form;
@@ -309,22 +320,24 @@ void ShowLastRun(forms::Form &mainForm, bool raise) {
         picture = plot::BuildPicture(entries, problem, &designed, size, PollLongWork);
         return picture.all.code;
     });
-    if (picture.all.code >= kFirstFatalCode || picture.curve.stopped) return;
-    form.SetPicture(std::move(picture), entries, run.code);
-    if (!raise) return;
-    form.show();
-    form.raise();
-    form.activateWindow();
+    if (picture.all.code >= plot::kFirstFatalCode || picture.curve.stopped) return;
+    form.SetPicture(std::move(picture), entries, run);
+    if (raise) Raise(&form);
 }
 
 }  // namespace
 
 void GraphOn(forms::Form &form) {
-    if (!State().lastRun.exists) {
+    if (State().lastRun.serial == 0) {
         forms::ShowMessageBox(form.Window(), forms::Cp932("グラフ"),
                               forms::Cp932("グラフにする方程式がまだありません。「実　行」で方程式を解くと、"
                                            "その方程式と範囲のグラフを描きます。"),
                               forms::Buttons::Ok, forms::Icon::Information);
+        return;
+    }
+    // The plot of this run, closed or behind, comes back as the user left it.
+    if (PlotForm() != nullptr && PlotForm()->RunShown() == State().lastRun.serial) {
+        Raise(PlotForm());
         return;
     }
     ShowLastRun(form, true);
@@ -333,7 +346,7 @@ void GraphOn(forms::Form &form) {
 void PlotFormFollowsRun(forms::Form &mainForm) {
     ProgramState &state = State();
     CompletedRun &run = state.lastRun;
-    run.exists = true;
+    ++run.serial;
     run.equation = state.equation;
     run.xlow = state.xlow;
     run.xhigh = state.xhigh;

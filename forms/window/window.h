@@ -23,7 +23,7 @@ inline constexpr int kRootListSize = 17;
 
 // The last run that ended without a fatal code: what the plot form shows.
 struct CompletedRun {
-    bool exists = false;
+    std::uint64_t serial = 0;  // 0: none yet; each completed run counts up
     std::string equation;
     double xlow = 0.0;
     double xhigh = 0.0;

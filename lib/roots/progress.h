@@ -18,6 +18,7 @@
 namespace ostrel::roots {
 
 constexpr int16_t kStoppedByHost = engine::kStoppedByHost;
+static_assert(kStoppedByHost == OSTREL_STOPPED_BY_HOST, "the engine's table and the header name one code");
 
 // Evaluations between two questions to the host.
 constexpr int32_t kProgressInterval = 256;

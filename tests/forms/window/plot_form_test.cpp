@@ -243,6 +243,23 @@ TEST_F(PlotForm, AnOpenPlotFollowsEachCompletedRunAndAClosedOneStaysClosed) {
     EXPECT_EQ(Picture().problem.formula, "cos(x)+1");
 }
 
+TEST_F(PlotForm, ChoosingItAgainBringsBackThePlotOfTheRunAsItWasLeft) {
+    PlotRun("x^3-3*x+1", "-10", "10");
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+    QApplication::sendEvent(View(), &plus);
+    const plot::View zoomed = Picture().view;
+    window::PlotFormWindow()->close();
+    ChooseGraph();
+    EXPECT_TRUE(window::PlotFormWindow()->isVisible());
+    EXPECT_EQ(Picture().view.xmax - Picture().view.xmin, zoomed.xmax - zoomed.xmin);
+    // A new run of the same equation is plotted afresh.
+    window::PlotFormWindow()->close();
+    Run("x^3-3*x+1");
+    ChooseGraph();
+    EXPECT_EQ(Picture().view.xmin, -10);
+    EXPECT_EQ(Picture().view.xmax, 10);
+}
+
 // ---- Reading the plot ----
 
 TEST_F(PlotForm, WheelBoxPanAndHome) {
@@ -337,7 +354,7 @@ struct StopWhenShown {
         timer->setInterval(50);
         QObject::connect(timer, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<QProgressDialog *>(window::ProgressWindow());
-            if (dialog == nullptr) return;
+            if (dialog == nullptr || dialog->wasCanceled()) return;
             ++shown;
             busy = window::LibraryBusy();
             modal = QApplication::activeModalWidget() == dialog;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kStoppedByHost = 125;
+constexpr int32_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;
 constexpr int kRoom = 17;  // what the form programs hand over
 constexpr double kGuard = -777.25;
 constexpr int32_t kGuardFlag = -7;
