@@ -45,6 +45,8 @@ void ShowProgressWindow(LongWork &work) {
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
+    // Escape stops the work like the button.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, &QProgressDialog::cancel);
     dialog.show();
     work.sinceEvents.start();
     QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -343,9 +344,13 @@ TEST_F(PlotForm, EnterInAFieldRunsTheSearchWithTheTypedText) {
 
 // ---- Long work ----
 
+// How a user stops the long work.
+enum class Stop { Button, Escape };
+
 // Stops the long work as a user would, once its progress window shows, and
 // notes what the window looked like meanwhile.
 struct StopWhenShown {
+    Stop how = Stop::Button;
     int shown = 0;
     bool busy = false;
     bool modal = false;
@@ -358,22 +363,31 @@ struct StopWhenShown {
             ++shown;
             busy = window::LibraryBusy();
             modal = QApplication::activeModalWidget() == dialog;
-            dialog->cancel();
+            if (how == Stop::Button) {
+                dialog->findChild<QPushButton *>()->click();
+            } else {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &escape);
+            }
         });
         timer->start();
     }
 };
 
-TEST_F(PlotForm, ALongSearchShowsProgressAndStopsWhenAsked) {
+class LongSearch : public PlotForm, public testing::WithParamInterface<Stop> {};
+
+TEST_P(LongSearch, ShowsProgressAndStopsWhenAsked) {
     Start();
-    // No root: Brent's finer second pass scans 100 million points.
+    // No root: Brent's finer second pass scans 100 million points, each a
+    // few functions to evaluate.
     Edit("EDIT2")->setText("-50000");
     Edit("EDIT1")->setText("50000");
     StopWhenShown stop;
+    stop.how = GetParam();
     stop.Arm(form_->Window());
     QElapsedTimer timer;
     timer.start();
-    Run("x*x+1");
+    Run("sin(x)*sin(x)+cos(x)*cos(x)+x*x");
     EXPECT_EQ(stop.shown, 1);
     EXPECT_TRUE(stop.busy);
     EXPECT_TRUE(stop.modal) << "nothing else may start a call into the library meanwhile";
@@ -392,6 +406,11 @@ TEST_F(PlotForm, ALongSearchShowsProgressAndStopsWhenAsked) {
     EXPECT_EQ(window::State().returnCode, 0);
     EXPECT_EQ(window::State().rootCount, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LongSearch, testing::Values(Stop::Button, Stop::Escape),
+                         [](const testing::TestParamInfo<Stop> &info) {
+                             return std::string(info.param == Stop::Button ? "StopButton" : "EscapeKey");
+                         });
 
 TEST_F(PlotForm, AShortSearchShowsNoProgress) {
     Start();
