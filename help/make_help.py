@@ -30,7 +30,7 @@ import code_sources
 import pages
 from pages import FIRST_PAGE, LANGUAGES, PAGES, TEXTS
 
-PICTURES = ("window-main.png", "window-result.png")
+PICTURES = ("window-main.png", "window-result.png", "window-plot.png")
 
 
 # ---- Project files of the compiled help ----------------------------------
