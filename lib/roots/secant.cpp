@@ -83,7 +83,8 @@ bool Iterate(const Variation &v, double t1, double h) {
 //   writes  *count (0 first), roots[0] and roots[1], searchState;
 //   ends    with the code of the first evaluation at t0 (or at 0) when it is
 //           not 0, the code of the last evaluation when the search fails
-//           (count 0), or 0 with the root and its mirror.
+//           (count 0), 125 wherever the host's progress hook stops it (count
+//           0), or 0 with the root and its mirror.
 int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *count, double *roots) {
     SearchState &s = searchState;
     s.rootCount = 0;

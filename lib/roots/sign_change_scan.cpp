@@ -12,7 +12,8 @@
 //
 // Every search returns the code of the last evaluation it made (the first
 // point beyond xhigh, the last secant point when the tenth root was stored,
-// or the first fatal code), or 101, 109 or 110 from its own argument checks,
+// or the first fatal code, 125 among them when the host's progress hook
+// stops the search), or 101, 109 or 110 from its own argument checks,
 // which it shows in the fatal box. The root count is written at the start
 // (0) and again when the scan passes xhigh or the tenth root is stored, so
 // after a fatal code it stays 0. The root list is written at indices 0 to
