@@ -274,12 +274,15 @@ RenderOutcome RenderPlotFile(const LibraryEntries &entries, const std::string &f
 
 // Builds the picture of a problem for a target of `size` pixels: the roots,
 // the designed roots (given, or found with entries.scan when `designed` is
-// null), the sampled curve and its home view. With a fatal code (also
-// from the sampling) or a stopped poll, picture.all.code says so.
+// null), the sampled curve and its home view. A fatal code of a search or
+// of the sampling (a search stopped by the host's progress hook included)
+// is in picture.all.code and ends the building there; a sampling that `poll`
+// stopped leaves picture.curve.stopped set.
 Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *designed,
                      QSize size, const ProgressPoll &poll = {});
 
-// Samples the picture's curve again for its view, for a target of `size`.
+// Samples the picture's curve again for its view, for a target of `size`;
+// a sampling that fails or that `poll` stops keeps the curve there was.
 void Resample(const LibraryEntries &entries, Picture &picture, QSize size, const ProgressPoll &poll = {});
 
 }  // namespace zerkon::plot
