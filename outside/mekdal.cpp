@@ -1,10 +1,10 @@
-// libMekdal.so: the compiler module of the out-of-process entries. Its one
+// libMekdal.so: the compiler module of the out-of-process entries. Its
 // export Compile checks a formula with the engine's own stages
-// (normalisation and compilation) and leaves the accepted text where this
-// host's workers find it. It keeps an EngineState of its own.
-#include <unistd.h>
-
+// (normalisation and compilation) and leaves the accepted text in the block
+// that the library named through UseFormulaStore before the call, where
+// this host's workers find it. It keeps an EngineState of its own.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -16,11 +16,14 @@ namespace {
 
 using namespace ostrel;
 
+// The block for the accepted formula, named by the library for this load
+// of the module; empty until then.
+char formulaStore[platform::kBlockNameSize] = {};
+
 bool LeaveFormulaForWorkers(const char *formula) {
-    char name[platform::kBlockNameSize];
-    platform::BlockName(workers::kFormulaStoreBase, getpid(), name);
     platform::SharedBlock block;
-    if (!platform::CreateSharedBlock(name, sizeof(workers::FormulaStore), &block)) return false;
+    if (!platform::OpenSharedBlock(formulaStore, sizeof(workers::FormulaStore), &block))
+        return false;
     auto *store = static_cast<workers::FormulaStore *>(block.view);
     std::strncpy(store->formula, formula, sizeof store->formula - 1);
     platform::ReleaseSharedBlock(&block, false);
@@ -28,6 +31,11 @@ bool LeaveFormulaForWorkers(const char *formula) {
 }
 
 }  // namespace
+
+// Names the block where Compile leaves the accepted formula.
+extern "C" __attribute__((visibility("default"))) void UseFormulaStore(const char *name) {
+    std::snprintf(formulaStore, sizeof formulaStore, "%s", name != nullptr ? name : "");
+}
 
 // Returns 0 when the formula is accepted, or the engine's fatal code (100,
 // 102, 103, 104, 111, 112), or 122 when the text cannot be left for the

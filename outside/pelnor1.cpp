@@ -4,14 +4,23 @@
 
 using namespace ostrel;
 
-int main() {
-    outside::SilenceMessageBoxes();
-    int host = outside::HostProcess();
+namespace {
+
+int Answer(const workers::HostBlockNames &names) {
     platform::SharedBlock share;
     char formula[engine::kFormulaSize];
-    if (!outside::OpenHostShare(host, &share)) return outside::kNoHostBlock;
-    if (!outside::ReadPreparedFormula(host, formula)) return outside::kNoHostBlock;
+    if (!outside::OpenHostShare(names, &share)) return outside::kNoHostBlock;
+    if (!outside::ReadPreparedFormula(names, formula)) return outside::kNoHostBlock;
     outside::AnswerRequest(formula, static_cast<workers::ShareBlock *>(share.view));
     platform::ReleaseSharedBlock(&share, false);
     return outside::kAnswered;
+}
+
+}  // namespace
+
+int main() {
+    outside::SilenceMessageBoxes();
+    workers::HostBlockNames names;
+    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
+    return outside::Finish(names, Answer(names));
 }

@@ -3,44 +3,47 @@
 //
 // Ready: it writes 3. Each request: the host writes x, y, z and then 1; the
 // worker evaluates, writes the value and the code, then 0. Between
-// requests it spins briefly and then sleeps in short steps.
+// requests it spins briefly and then sleeps until the host wakes it
+// (stateword.h); a second thread sleeps until the host ends.
 #include "platform/process.h"
 #include "worker.h"
+#include "workers/stateword.h"
 
 using namespace ostrel;
 
 namespace {
 
-// How many pauses pass between two looks at the host while spinning.
-constexpr int kHostCheckInterval = 256;
+// After an answer the worker stays awake this long for the next request.
+constexpr int64_t kSpinNanoseconds = 100'000;
+
+bool IsRequestOrQuit(int16_t state) {
+    return state == workers::kStateRequest || state == workers::kStateQuit;
+}
+
+int Serve(workers::ShareBlock *share, const char *formula) {
+    using workers::Side;
+    workers::ChangeState(share, workers::kStateReady, Side::Host);
+    while (true) {
+        while (!workers::AwaitState(share, Side::Worker, IsRequestOrQuit, kSpinNanoseconds, -1)) {
+        }
+        if (workers::LoadState(share) == workers::kStateQuit) return outside::kAnswered;
+        outside::AnswerRequest(formula, share);
+        workers::ChangeState(share, workers::kStateIdle, Side::Host);
+    }
+}
 
 }  // namespace
 
 int main() {
     outside::SilenceMessageBoxes();
-    int host = outside::HostProcess();
+    workers::HostBlockNames names;
+    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
+    outside::EndWithHost(names);
     platform::SharedBlock block;
     char formula[engine::kFormulaSize];
-    if (!outside::OpenHostShare(host, &block)) return outside::kNoHostBlock;
-    if (!outside::ReadPreparedFormula(host, formula)) return outside::kNoHostBlock;
-    auto *share = static_cast<workers::ShareBlock *>(block.view);
-    workers::StoreState(share, workers::kStateReady);
-    int round = 0;
-    while (true) {
-        int16_t state = workers::LoadState(share);
-        if (state == workers::kStateRequest) {
-            outside::AnswerRequest(formula, share);
-            workers::StoreState(share, workers::kStateIdle);
-            round = 0;
-            continue;
-        }
-        if (state == workers::kStateQuit) break;
-        if (round % kHostCheckInterval == 0 && !outside::HostIsAlive(host)) {
-            outside::RemoveBlocksOfEndedHost(host, &block);
-            return outside::kHostEnded;
-        }
-        platform::PollPause(&round);
-    }
+    if (!outside::OpenHostShare(names, &block) || !outside::ReadPreparedFormula(names, formula))
+        return outside::Finish(names, outside::kNoHostBlock);
+    int status = Serve(static_cast<workers::ShareBlock *>(block.view), formula);
     platform::ReleaseSharedBlock(&block, false);
-    return outside::kAnswered;
+    return outside::Finish(names, status);
 }

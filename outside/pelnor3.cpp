@@ -8,18 +8,27 @@
 
 using namespace ostrel;
 
-int main(int argc, char **argv) {
-    outside::SilenceMessageBoxes();
-    if (argc != 2) return outside::kBadArguments;
-    int host = outside::HostProcess();
+namespace {
+
+int Answer(const workers::HostBlockNames &names, const char *formula) {
     platform::SharedBlock block;
-    if (!outside::OpenHostShare(host, &block)) return outside::kNoHostBlock;
+    if (!outside::OpenHostShare(names, &block)) return outside::kNoHostBlock;
     auto *share = static_cast<workers::ShareBlock *>(block.view);
-    outside::AnswerRequest(argv[1], share);
+    outside::AnswerRequest(formula, share);
     if (!engine::IsFatal(static_cast<int16_t>(share->code))) {
         std::cout << share->x << "  " << share->y << "  " << share->z << std::endl;
         std::cout << share->result << "  " << share->result << std::endl;
     }
     platform::ReleaseSharedBlock(&block, false);
     return outside::kAnswered;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    outside::SilenceMessageBoxes();
+    if (argc != 2) return outside::kBadArguments;
+    workers::HostBlockNames names;
+    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
+    return outside::Finish(names, Answer(names, argv[1]));
 }

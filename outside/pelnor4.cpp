@@ -1,11 +1,7 @@
 // $Pelnor4: runs the root search Brent on the prepared formula between
 // the bounds in "$$Brent" with y = z = 0, and writes the root count, the
-// roots and the search's code there.
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
-
+// roots and the search's code there (the code last: it tells the host
+// that the answer is complete).
 #include "ostrel.h"
 #include "worker.h"
 
@@ -13,29 +9,12 @@ using namespace ostrel;
 
 namespace {
 
-constexpr auto kHostCheckPeriod = std::chrono::milliseconds(50);
-
-// A search over a wide range takes long: end with the host, not after it.
-void WatchHost(int host) {
-    std::thread([host] {
-        while (outside::HostIsAlive(host)) std::this_thread::sleep_for(kHostCheckPeriod);
-        _exit(outside::kHostEnded);
-    }).detach();
-}
-
-}  // namespace
-
-int main() {
-    outside::SilenceMessageBoxes();
-    int host = outside::HostProcess();
-    char name[platform::kBlockNameSize];
-    platform::BlockName(workers::kBrentBase, host, name);
+int Search(const workers::HostBlockNames &names) {
     platform::SharedBlock block;
     char formula[engine::kFormulaSize];
-    if (!platform::OpenSharedBlock(name, sizeof(workers::BrentBlock), &block))
+    if (!platform::OpenSharedBlock(names.brent, sizeof(workers::BrentBlock), &block))
         return outside::kNoHostBlock;
-    if (!outside::ReadPreparedFormula(host, formula)) return outside::kNoHostBlock;
-    WatchHost(host);
+    if (!outside::ReadPreparedFormula(names, formula)) return outside::kNoHostBlock;
     auto *brent = static_cast<workers::BrentBlock *>(block.view);
     int32_t count = 0;
     double roots[workers::kBrentRootRoom] = {};
@@ -43,8 +22,19 @@ int main() {
     if (count < 0) count = 0;
     if (count > workers::kBrentRootRoom) count = workers::kBrentRootRoom;
     for (int i = 0; i < count; ++i) brent->roots[i] = roots[i];
-    brent->searchCode = code;
     brent->count = count;
+    __atomic_store_n(&brent->searchCode, code, __ATOMIC_RELEASE);
     platform::ReleaseSharedBlock(&block, false);
     return outside::kAnswered;
+}
+
+}  // namespace
+
+int main() {
+    outside::SilenceMessageBoxes();
+    workers::HostBlockNames names;
+    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
+    // A search over a wide range takes long: end with the host, not after it.
+    outside::EndWithHost(names);
+    return outside::Finish(names, Search(names));
 }

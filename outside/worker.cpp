@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "ostrel.h"
+#include "platform/process.h"
 
 namespace ostrel::outside {
 
@@ -12,26 +14,36 @@ namespace {
 
 void ShowNothing(const char *, const char *, int) {}
 
-}  // namespace
+// How long the host's blocks may stay held after its line hung up: the
+// host's descriptors close one after the other as it ends.
+constexpr int64_t kHostLetGoMilliseconds = 1000;
 
-int HostProcess() { return static_cast<int>(getppid()); }
-
-bool HostIsAlive(int host) { return static_cast<int>(getppid()) == host; }
-
-bool OpenHostShare(int host, platform::SharedBlock *block) {
-    char name[platform::kBlockNameSize];
-    platform::BlockName(workers::kShareBase, host, name);
-    if (!platform::OpenSharedBlock(name, sizeof(workers::ShareBlock), block)) return false;
-    if (static_cast<workers::ShareBlock *>(block->view)->host == host) return true;
-    platform::ReleaseSharedBlock(block, false);
-    return false;
+// Removes the blocks of a host that has ended. Only abandoned blocks go:
+// a block that a running process still holds stays.
+void RemoveBlocksOfEndedHost(const workers::HostBlockNames &names) {
+    for (const char *name : {names.share, names.formulaStore, names.brent}) {
+        if (name[0] != '\0') platform::RemoveAbandonedBlock(name, kHostLetGoMilliseconds);
+    }
 }
 
-bool ReadPreparedFormula(int host, char *formula) {
-    char name[platform::kBlockNameSize];
-    platform::BlockName(workers::kFormulaStoreBase, host, name);
+}  // namespace
+
+bool ReadHostBlockNames(workers::HostBlockNames *names) {
+    if (!platform::ReadStartMessage(names, sizeof *names)) return false;
+    names->share[sizeof names->share - 1] = '\0';
+    names->formulaStore[sizeof names->formulaStore - 1] = '\0';
+    names->brent[sizeof names->brent - 1] = '\0';
+    return true;
+}
+
+bool OpenHostShare(const workers::HostBlockNames &names, platform::SharedBlock *block) {
+    return platform::OpenSharedBlock(names.share, sizeof(workers::ShareBlock), block);
+}
+
+bool ReadPreparedFormula(const workers::HostBlockNames &names, char *formula) {
     platform::SharedBlock block;
-    if (!platform::OpenSharedBlock(name, sizeof(workers::FormulaStore), &block)) return false;
+    if (!platform::OpenSharedBlock(names.formulaStore, sizeof(workers::FormulaStore), &block))
+        return false;
     const auto *store = static_cast<const workers::FormulaStore *>(block.view);
     static_assert(sizeof store->formula <= engine::kFormulaSize);
     std::memcpy(formula, store->formula, sizeof store->formula);
@@ -40,13 +52,20 @@ bool ReadPreparedFormula(int host, char *formula) {
     return true;
 }
 
-void RemoveBlocksOfEndedHost(int host, platform::SharedBlock *share) {
-    platform::ReleaseSharedBlock(share, true);
-    char name[platform::kBlockNameSize];
-    platform::BlockName(workers::kFormulaStoreBase, host, name);
-    platform::SharedBlock store;
-    if (platform::OpenSharedBlock(name, sizeof(workers::FormulaStore), &store))
-        platform::ReleaseSharedBlock(&store, true);
+void EndWithHost(const workers::HostBlockNames &names) {
+    std::thread([names] {
+        platform::AwaitStarterEnd(-1);
+        RemoveBlocksOfEndedHost(names);
+        _exit(kHostEnded);
+    }).detach();
+}
+
+int Finish(const workers::HostBlockNames &names, int status) {
+    if (platform::AwaitStarterEnd(0)) {
+        RemoveBlocksOfEndedHost(names);
+        return kHostEnded;
+    }
+    return status;
 }
 
 void AnswerRequest(const char *formula, workers::ShareBlock *share) {

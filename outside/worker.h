@@ -1,10 +1,11 @@
-// What the worker programs share: finding their host's blocks and the
-// formula that the compiler module prepared, watching the host, and
-// evaluating with the engine.
+// What the worker programs share: learning their host's blocks from the
+// start message, finding the formula that the compiler module prepared,
+// ending with the host, and evaluating with the engine.
 //
-// A worker is started by its host directly, so its parent is the host:
-// the host's blocks carry the parent's process id in their names, and a
-// worker whose parent changes knows that its host has ended.
+// A worker is started by its host with a line (platform/process.h): the
+// host's start message on it names the host's blocks, and the line hangs
+// up when the host ends or replaces its program. A worker that outlives
+// its host removes the host's blocks, which nobody else would remove.
 #pragma once
 
 #include "engine/engine.h"
@@ -13,28 +14,33 @@
 
 namespace ostrel::outside {
 
-// Exit statuses of the workers. The host counts anything but kAnswered as
-// a worker that ended without answering.
+// Exit statuses of the workers. The host reads every answer from the
+// blocks; these only tell a person what happened.
 constexpr int kAnswered = 0;
 constexpr int kNoHostBlock = 1;    // the host's block or prepared formula is missing
 constexpr int kBadArguments = 2;
 constexpr int kHostEnded = 3;
 
-// The process id of the host: the parent that started this worker.
-int HostProcess();
+// Reads the names of the host's blocks from its start message. False when
+// this program was not started by a host.
+bool ReadHostBlockNames(workers::HostBlockNames *names);
 
-// Whether the host still runs: a worker's parent changes when it ends.
-bool HostIsAlive(int host);
+// Opens the host's "$$share".
+bool OpenHostShare(const workers::HostBlockNames &names, platform::SharedBlock *block);
 
-// Opens the host's "$$share" and checks that its host field names host.
-bool OpenHostShare(int host, platform::SharedBlock *block);
+// Reads the formula that the compiler module left for the host into
+// formula (engine::kFormulaSize bytes, zero-terminated). False when there
+// is none.
+bool ReadPreparedFormula(const workers::HostBlockNames &names, char *formula);
 
-// Reads the formula that the compiler module left for host into formula
-// (engine::kFormulaSize bytes, zero-terminated). False when there is none.
-bool ReadPreparedFormula(int host, char *formula);
+// Starts a thread that waits for the end of the host, then removes the
+// host's blocks and ends this program (kHostEnded): for a worker that may
+// wait or work long.
+void EndWithHost(const workers::HostBlockNames &names);
 
-// Removes the blocks of a host that has ended (share may be closed).
-void RemoveBlocksOfEndedHost(int host, platform::SharedBlock *share);
+// As the worker finishes: when the host has ended meanwhile, removes its
+// blocks. Returns status.
+int Finish(const workers::HostBlockNames &names, int status);
 
 // Evaluates formula at the request's x, y, z with the engine, without
 // boxes, and writes the result and the code into the block. A fatal code

@@ -1,5 +1,11 @@
-// Starting, watching and stopping other programs, and pacing the polls
-// that wait for them.
+// Starting, watching and stopping other programs, and the line between a
+// started program and the process that started it.
+//
+// Each started program is joined to its starter by a line: the starter
+// hands a message through it at the start, and either side learns that the
+// other has ended when the line hangs up. Nothing of this passes through
+// signals or the reaping of children, so a starter that ignores SIGCHLD or
+// reaps every child itself still sees its programs end.
 #pragma once
 
 #include <cstddef>
@@ -7,25 +13,48 @@
 
 namespace ostrel::platform {
 
-using ProcessId = int;
+// A started program as its starter sees it.
+struct Process {
+    int id = 0;     // process id; 0 when none is running
+    int line = -1;  // the starter's end of the line
+};
+
+// The longest message a starter hands its program.
+constexpr std::size_t kStartMessageSize = 512;
 
 // Starts the program at path with the arguments argv (argv[0] first,
 // nullptr last) directly, without a shell, with the caller's environment,
-// current directory and standard streams (no other descriptor), an empty
-// signal mask and the default signal actions. Returns false when it cannot be started (no such
-// program, not executable, no resources).
-bool StartProcess(const char *path, char *const argv[], ProcessId *pid);
+// current directory and standard streams, an empty signal mask and the
+// default signal actions. It gets the far end of its line as descriptor 3
+// (and no other descriptor) with the size bytes of message waiting on it.
+// Returns false when it cannot be started (no such program, not
+// executable, no resources, message too long).
+bool StartProcess(const char *path, char *const argv[], const void *message, std::size_t size,
+                  Process *process);
 
-// Whether a started process has ended, without waiting. When it has, it is
-// reaped, *exitCode receives its exit status (-1 when a signal ended it or
-// the status is lost) and the result is true.
-bool ProcessHasEnded(ProcessId pid, int *exitCode);
+// Waits until the process has ended, at most milliseconds (0: only looks).
+// When it has ended it is reaped (unless the starter's own handling of
+// SIGCHLD did it already), *process is cleared and the result is true.
+bool AwaitProcessEnd(Process *process, int64_t milliseconds);
 
-// Kills a started process and reaps it.
-void KillProcess(ProcessId pid);
+// Kills the process, waits for its end and clears *process.
+void KillProcess(Process *process);
 
-// Whether any process (not necessarily a child) with this id exists.
-bool ProcessExists(ProcessId pid);
+// Lets go of a process without waiting for it, as a forked child does with
+// its parent's: closes this copy of the line and clears *process.
+void DropProcess(Process *process);
+
+// ---- In a started program ------------------------------------------------
+
+// Reads the starter's message (exactly size bytes). False when this
+// program was not started through StartProcess or the message is shorter.
+bool ReadStartMessage(void *message, std::size_t size);
+
+// Waits until the starter has ended or replaced its program (exec), at
+// most milliseconds (negative: no limit; 0: only looks). True when it has.
+bool AwaitStarterEnd(int64_t milliseconds);
+
+// ---- Everywhere -------------------------------------------------------------
 
 // Finds the program name: in folder first (when folder is not null), then,
 // with searchPath, in the folders of PATH. Writes its path into path
@@ -33,14 +62,12 @@ bool ProcessExists(ProcessId pid);
 bool FindProgram(const char *name, const char *folder, bool searchPath, char *path,
                  std::size_t size);
 
-// Milliseconds of a clock that never goes back.
+// Milliseconds and nanoseconds of a clock that never goes back.
 int64_t MonotonicMilliseconds();
+int64_t MonotonicNanoseconds();
 
-// One pause of a polling loop: round counts the pauses so far. The first
-// rounds spin on the processor, then it yields, then it sleeps in short
-// steps (at most a millisecond), so that a quick answer is seen at once and
-// a long wait burns no processor.
-void PollPause(int *round);
+// One pause of a processor that waits for another one to write (spinning).
+void CpuRelax();
 
 // For tests: while set, StartProcess fails as if the program could not be
 // started.

@@ -2,14 +2,20 @@
 // and the state-word protocol of "$$share". Included by the library, the
 // compiler module and the workers, which must agree on every byte.
 //
-// Every block of a host carries the host's process id in its name
-// ("/$$share.<pid>"), so that two hosts never meet in one block, and is
-// readable and writable by its owner only.
+// Every block of a host has a name of its own with a random part
+// ("/$$share.<32 hexadecimal digits>"), so that two hosts never meet in one
+// block, even with equal process ids, and nobody can take a host's names
+// before it; the host hands the names to each worker it starts
+// (HostBlockNames). Every block is readable and writable by its owner only.
 #pragma once
 
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/process.h"
+#include "platform/sharedmemory.h"
 
 namespace ostrel::workers {
 
@@ -19,8 +25,11 @@ static_assert(std::endian::native == std::endian::little,
 constexpr char kShareBase[] = "/$$share";  // ShareBlock
 constexpr char kBrentBase[] = "/$$Brent";  // BrentBlock, one search call only
 // The compiler module leaves the checked formula text here for the workers
-// (FormulaStore); the library removes it when it is unloaded.
+// (FormulaStore). The library creates it, tells the module its name, and
+// removes it when it is unloaded.
 constexpr char kFormulaStoreBase[] = "/$$Mekdal";
+// Every name that a host gives its blocks starts with one of these.
+constexpr const char *kBlockBases[] = {kShareBase, kBrentBase, kFormulaStoreBase};
 
 // Values of the state word of ShareBlock.
 constexpr int16_t kStateIdle = 0;
@@ -28,26 +37,37 @@ constexpr int16_t kStateRequest = 1;  // x, y, z are written; the worker answers
 constexpr int16_t kStateQuit = 2;     // the worker ends
 constexpr int16_t kStateReady = 3;    // the worker started and waits for requests
 
-// "$$share", 48 bytes.
+// What code (and searchCode) hold until a worker wrote its answer: no
+// return code is outside the 16-bit range. A one-shot worker's answer is
+// read from the block, never from its exit status, which the host's own
+// handling of SIGCHLD may take.
+constexpr int32_t kNoAnswer = INT32_MIN;
+
+// "$$share", 48 bytes. The bytes at offsets 2, 3 and 44, unused by the
+// layout, let a side that waits for the state word sleep and be woken
+// (stateword.h).
 struct ShareBlock {
-    int16_t state;    // written by both sides, through LoadState / StoreState only
-    uint8_t unused1[2];
-    int32_t code;     // the worker's return code of the last evaluation
+    int16_t state;         // written by both sides, through stateword.h only
+    uint8_t workerSleeps;  // 1 while the serving worker sleeps until the state changes
+    uint8_t hostSleeps;    // 1 while the host sleeps until the state changes
+    int32_t code;          // the worker's return code of the last evaluation
     double x;
     double y;
     double z;
-    double result;    // the worker's value of the formula
-    int32_t host;     // the host's process id
-    uint8_t unused2[4];
+    double result;         // the worker's value of the formula
+    int32_t host;          // the host's process id
+    uint32_t wakeups;      // counts the wake-ups; the word that sleepers sleep on
 };
 static_assert(sizeof(ShareBlock) == 48);
 static_assert(offsetof(ShareBlock, state) == 0);
+static_assert(offsetof(ShareBlock, workerSleeps) == 2);
 static_assert(offsetof(ShareBlock, code) == 4);
 static_assert(offsetof(ShareBlock, x) == 8);
 static_assert(offsetof(ShareBlock, y) == 16);
 static_assert(offsetof(ShareBlock, z) == 24);
 static_assert(offsetof(ShareBlock, result) == 32);
 static_assert(offsetof(ShareBlock, host) == 40);
+static_assert(offsetof(ShareBlock, wakeups) == 44);
 
 constexpr int kBrentRootRoom = 16;
 
@@ -57,7 +77,8 @@ struct BrentBlock {
     double xhigh;
     uint8_t notUsed[16];  // zero in a new block
     int32_t count;        // the number of roots the worker found
-    int32_t searchCode;   // the worker's code of the search (the library passes fatal ones on)
+    int32_t searchCode;   // the worker's code of the search (the library passes fatal ones
+                          // on), written last: kNoAnswer until the worker has answered
     double roots[kBrentRootRoom];
 };
 static_assert(sizeof(BrentBlock) == 168);
@@ -73,14 +94,13 @@ struct FormulaStore {
     char formula[kFormulaStoreSize];
 };
 
-// The state word is the only field both sides write. Writes publish what
-// was written before them (release); reads make the other side's earlier
-// writes visible (acquire).
-inline int16_t LoadState(const ShareBlock *block) {
-    return __atomic_load_n(&block->state, __ATOMIC_ACQUIRE);
-}
-inline void StoreState(ShareBlock *block, int16_t state) {
-    __atomic_store_n(&block->state, state, __ATOMIC_RELEASE);
-}
+// The names of a host's blocks, handed to each worker through the start
+// message of its line (platform/process.h); an empty name: no such block.
+struct HostBlockNames {
+    char share[platform::kBlockNameSize];
+    char formulaStore[platform::kBlockNameSize];
+    char brent[platform::kBlockNameSize];
+};
+static_assert(sizeof(HostBlockNames) <= platform::kStartMessageSize);
 
 }  // namespace ostrel::workers

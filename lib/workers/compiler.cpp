@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kModuleFile[] = "libMekdal.so";
 constexpr char kCompileName[] = "Compile";
+// Tells the module the name of the block where Compile leaves the formula.
+constexpr char kUseFormulaStoreName[] = "UseFormulaStore";
 constexpr int kFolderSize = 4096;
 
 // Code page 932: "Mekdal.dllが見つかりません。"
@@ -25,6 +27,7 @@ constexpr char kCompileMissingText[] =
     "GET\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
 using CompileFunction = int32_t (*)(const char *);
+using UseFormulaStoreFunction = void (*)(const char *);
 
 int compileCount = 0;
 
@@ -37,7 +40,7 @@ void PrintLine(const char *cp932) {
 
 }  // namespace
 
-int16_t CompileThroughModule(const char *formula) {
+int16_t CompileThroughModule(const char *formula, const char *formulaStore) {
     char folder[kFolderSize];
     bool searchFurther = true;
     bool known = CompanionFolder(folder, sizeof folder, &searchFurther);
@@ -53,6 +56,13 @@ int16_t CompileThroughModule(const char *formula) {
         platform::ReleaseModule(module);
         return kCompileMissing;
     }
+    auto useFormulaStore = reinterpret_cast<UseFormulaStoreFunction>(
+        platform::FindModuleFunction(module, kUseFormulaStoreName));
+    if (useFormulaStore == nullptr) {
+        platform::ReleaseModule(module);
+        return kWorkerNotStarted;
+    }
+    useFormulaStore(formulaStore);
     ++compileCount;
     auto code = static_cast<int16_t>(compile(formula) & 0xffff);
     platform::ReleaseModule(module);

@@ -3,13 +3,23 @@
 // compiler module, then hands the work to a worker program through the
 // blocks of blocks.h and reads back what the worker wrote.
 //
+// A host's blocks have names of their own, with a random part, that the
+// host hands to each worker it starts, together with a line (platform/
+// process.h) over which either side learns that the other has ended. An
+// answer is taken from the blocks, never from a worker's exit status, so
+// that a host that ignores SIGCHLD or reaps its children itself loses
+// nothing. At its first call a host removes what ended hosts of its user
+// left behind; a worker that outlives its host removes the host's blocks.
+//
 // Every wait for a worker ends when the worker ends or dies and after a
 // time limit; a worker that fails is killed and reaped, so an entry always
 // returns and leaves no stray process behind. No entry shows a box.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/engine.h"
 #include "ostrel.h"
@@ -18,6 +28,7 @@
 #include "platform/sharedmemory.h"
 #include "workers/blocks.h"
 #include "workers/outside.h"
+#include "workers/stateword.h"
 
 namespace ostrel::workers {
 
@@ -31,13 +42,19 @@ constexpr char kCommandLineWorker[] = "$Pelnor3";
 constexpr char kSearchWorker[] = "$Pelnor4";
 constexpr int kPathSize = 4096;
 
+// The host spins this long for the serving worker's state change (an
+// answer takes microseconds), then sleeps in steps of at most
+// kSleepStep, looking at the worker's end between them.
+constexpr int64_t kSpinNanoseconds = 100'000;
+constexpr int64_t kSleepStep = 20;  // milliseconds
+
 // The library's process-wide records of out-of-process evaluation.
 struct OutsideRecord {
     int owner = 0;  // process whose records these are (a forked child has none)
-    platform::SharedBlock share;                // "$$share" while open
+    platform::SharedBlock share;         // "$$share" while open
+    platform::SharedBlock formulaStore;  // the compiler module's "$$Mekdal" while open
     char lastCompiled[engine::kFormulaSize] = {};  // empty: none
-    bool workerRunning = false;                 // a "$Pelnor2" serves requests
-    platform::ProcessId worker = 0;
+    platform::Process worker;            // the "$Pelnor2" that serves requests (id 0: none)
     char workerFormula[engine::kFormulaSize] = {};  // the formula that worker serves
     // Seams for tests.
     bool folderOverridden = false;
@@ -47,17 +64,32 @@ struct OutsideRecord {
 
 OutsideRecord outside;
 
-// A child forked by the host inherits the records and the mappings, but
-// neither the worker nor the blocks are its own: it starts afresh.
+// A child forked by the host inherits the records, the mappings and the
+// descriptors, but neither the worker nor the blocks are its own: it lets
+// go of them without touching them. Closing its copies of the descriptors
+// at once keeps them from telling the workers and other hosts that the
+// parent still runs after it ended. Runs in the child right after fork.
+void ForgetInheritedRecords() {
+    platform::ReleaseSharedBlock(&outside.share, false);
+    platform::ReleaseSharedBlock(&outside.formulaStore, false);
+    platform::DropProcess(&outside.worker);
+    outside.lastCompiled[0] = '\0';
+    outside.workerFormula[0] = '\0';
+}
+
+__attribute__((constructor)) void ForgetRecordsInForkedChildren() {
+    pthread_atfork(nullptr, nullptr, &ForgetInheritedRecords);
+}
+
+// The first call of a host (a process, or a child forked from one) makes
+// the records its own and removes the blocks that ended hosts of this
+// user left behind.
 void ClaimRecordsForThisProcess() {
     int self = static_cast<int>(getpid());
     if (outside.owner == self) return;
-    if (outside.share.view != nullptr) platform::ReleaseSharedBlock(&outside.share, false);
+    ForgetInheritedRecords();
     outside.owner = self;
-    outside.lastCompiled[0] = '\0';
-    outside.workerRunning = false;
-    outside.worker = 0;
-    outside.workerFormula[0] = '\0';
+    platform::RemoveAbandonedBlocks(kBlockBases, static_cast<int>(std::size(kBlockBases)));
 }
 
 int64_t Limit(int64_t normal) {
@@ -66,16 +98,27 @@ int64_t Limit(int64_t normal) {
 
 ShareBlock *Share() { return static_cast<ShareBlock *>(outside.share.view); }
 
+bool ServingWorkerRuns() { return outside.worker.id != 0; }
+
 bool OpenShare() {
     if (outside.share.view != nullptr) return true;
-    char name[platform::kBlockNameSize];
-    platform::BlockName(kShareBase, getpid(), name);
-    return platform::CreateSharedBlock(name, sizeof(ShareBlock), &outside.share);
+    return platform::CreateSharedBlock(kShareBase, sizeof(ShareBlock), &outside.share);
+}
+
+// The names of this host's blocks for a worker; brent is the search's
+// block, when there is one.
+HostBlockNames NamesForWorkers(const platform::SharedBlock *brent = nullptr) {
+    HostBlockNames names {};
+    std::memcpy(names.share, outside.share.name, sizeof names.share);
+    std::memcpy(names.formulaStore, outside.formulaStore.name, sizeof names.formulaStore);
+    if (brent != nullptr) std::memcpy(names.brent, brent->name, sizeof names.brent);
+    return names;
 }
 
 // ---- Worker processes ------------------------------------------------
 
-bool StartWorker(const char *program, const char *argument, platform::ProcessId *pid) {
+bool StartWorker(const char *program, const char *argument, const HostBlockNames &names,
+                 platform::Process *worker) {
     char folder[kPathSize];
     bool searchFurther = true;
     bool known = CompanionFolder(folder, sizeof folder, &searchFurther);
@@ -86,33 +129,27 @@ bool StartWorker(const char *program, const char *argument, platform::ProcessId 
     char programName[kPathSize];
     std::snprintf(programName, sizeof programName, "%s", program);
     char *argv[] = {programName, const_cast<char *>(argument), nullptr};
-    return platform::StartProcess(path, argv, pid);
+    return platform::StartProcess(path, argv, &names, sizeof names, worker);
 }
 
 enum class Ending { Ended, TimedOut };
 
-// Waits until the worker ends (its exit code in *exitCode) or the limit
-// passes (then it is killed and reaped).
-Ending AwaitEnd(platform::ProcessId pid, int64_t limit, int *exitCode) {
-    int64_t deadline = platform::MonotonicMilliseconds() + limit;
-    int round = 0;
-    while (!platform::ProcessHasEnded(pid, exitCode)) {
-        if (platform::MonotonicMilliseconds() > deadline) {
-            platform::KillProcess(pid);
-            return Ending::TimedOut;
-        }
-        platform::PollPause(&round);
-    }
-    return Ending::Ended;
+// Waits until the worker ends or the limit passes (then it is killed and
+// reaped).
+Ending AwaitEnd(platform::Process *worker, int64_t limit) {
+    if (platform::AwaitProcessEnd(worker, limit)) return Ending::Ended;
+    platform::KillProcess(worker);
+    return Ending::TimedOut;
 }
 
-// Runs a one-shot worker to its end. 0 when it ended normally.
-int16_t RunOneShot(const char *program, const char *argument, int64_t limit) {
-    platform::ProcessId pid = 0;
-    if (!StartWorker(program, argument, &pid)) return kWorkerNotStarted;
-    int exitCode = 0;
-    if (AwaitEnd(pid, limit, &exitCode) == Ending::TimedOut) return kWorkerTooSlow;
-    return exitCode == 0 ? 0 : kWorkerVanished;
+// Runs a one-shot worker to its end. 0 when it wrote its answer, which
+// turns *answerCode from kNoAnswer into the worker's code.
+int16_t RunOneShot(const char *program, const char *argument, const HostBlockNames &names,
+                   int64_t limit, const int32_t *answerCode) {
+    platform::Process worker;
+    if (!StartWorker(program, argument, names, &worker)) return kWorkerNotStarted;
+    if (AwaitEnd(&worker, limit) == Ending::TimedOut) return kWorkerTooSlow;
+    return __atomic_load_n(answerCode, __ATOMIC_ACQUIRE) != kNoAnswer ? 0 : kWorkerVanished;
 }
 
 // Readies the block for a new worker: the host's id at offset 40, state 0.
@@ -121,65 +158,49 @@ void PrepareShareForWorker() {
     StoreState(Share(), kStateIdle);
 }
 
-void ForgetServingWorker() {
-    outside.workerRunning = false;
-    outside.worker = 0;
-    outside.workerFormula[0] = '\0';
-}
-
 // Asks the serving worker to end (state 2) and waits for it; one that
 // does not end in time is killed.
 void StopServingWorker() {
-    if (!outside.workerRunning) return;
-    int exitCode = 0;
+    if (!ServingWorkerRuns()) return;
     if (Share() != nullptr) {
-        StoreState(Share(), kStateQuit);
-        AwaitEnd(outside.worker, Limit(kEvaluationLimit), &exitCode);
+        ChangeState(Share(), kStateQuit, Side::Worker);
+        AwaitEnd(&outside.worker, Limit(kEvaluationLimit));
     } else {
-        platform::KillProcess(outside.worker);
+        platform::KillProcess(&outside.worker);
     }
-    ForgetServingWorker();
+    outside.workerFormula[0] = '\0';
 }
 
-// Polls the state word while it reads busy. Returns 0 when it changed,
-// 123 when the worker ended first, 124 when the limit passed (the worker
-// is then killed). Either failure leaves no serving worker.
-int16_t AwaitStateChange(int16_t busy, int64_t limit) {
+// Waits until done(state word) holds. Returns 0 then, 123 when the worker
+// ended first, 124 when the limit passed (the worker is then killed).
+// Either failure leaves no serving worker.
+template <typename Done>
+int16_t AwaitServingWorker(Done done, int64_t limit) {
     int64_t deadline = platform::MonotonicMilliseconds() + limit;
-    int round = 0;
-    while (LoadState(Share()) == busy) {
-        int exitCode = 0;
-        if (platform::ProcessHasEnded(outside.worker, &exitCode)) {
-            ForgetServingWorker();
+    while (!AwaitState(Share(), Side::Host, done, kSpinNanoseconds, kSleepStep)) {
+        if (platform::AwaitProcessEnd(&outside.worker, 0)) {
+            outside.workerFormula[0] = '\0';
             // It may have answered just before it ended.
-            return LoadState(Share()) != busy ? 0 : kWorkerVanished;
+            return done(LoadState(Share())) ? 0 : kWorkerVanished;
         }
         if (platform::MonotonicMilliseconds() > deadline) {
-            platform::KillProcess(outside.worker);
-            ForgetServingWorker();
+            platform::KillProcess(&outside.worker);
+            outside.workerFormula[0] = '\0';
             return kWorkerTooSlow;
         }
-        platform::PollPause(&round);
     }
     return 0;
 }
 
 int16_t StartServingWorker() {
     PrepareShareForWorker();
-    platform::ProcessId pid = 0;
-    if (!StartWorker(kServingWorker, nullptr, &pid)) return kWorkerNotStarted;
-    outside.workerRunning = true;
-    outside.worker = pid;
+    if (!StartWorker(kServingWorker, nullptr, NamesForWorkers(), &outside.worker))
+        return kWorkerNotStarted;
     std::memcpy(outside.workerFormula, engineState.formula, sizeof outside.workerFormula);
     // Ready is 3; anything else it writes meanwhile (it writes nothing else)
     // is waited through as well.
-    int64_t deadline = platform::MonotonicMilliseconds() + Limit(kEvaluationLimit);
-    while (LoadState(Share()) != kStateReady) {
-        int16_t code = AwaitStateChange(LoadState(Share()),
-                                        deadline - platform::MonotonicMilliseconds());
-        if (code != 0) return code;
-    }
-    return 0;
+    return AwaitServingWorker([](int16_t state) { return state == kStateReady; },
+                              Limit(kEvaluationLimit));
 }
 
 int16_t SendRequest() {
@@ -188,8 +209,33 @@ int16_t SendRequest() {
     share->x = engineState.x;
     share->y = engineState.y;
     share->z = engineState.z;
-    StoreState(share, kStateRequest);
-    return AwaitStateChange(kStateRequest, Limit(kEvaluationLimit));
+    ChangeState(share, kStateRequest, Side::Worker);
+    return AwaitServingWorker([](int16_t state) { return state != kStateRequest; },
+                              Limit(kEvaluationLimit));
+}
+
+// A block whose name was removed while in use (the end of a user's
+// session removes the user's blocks) still works for the host and for a
+// worker that has it open, but a new worker cannot find it: before a new
+// worker starts, such a block is replaced by a new one.
+bool KeepShareNamed() {
+    if (outside.share.view != nullptr && !platform::NameStandsFor(outside.share)) {
+        StopServingWorker();  // it serves through the old block
+        platform::ReleaseSharedBlock(&outside.share, false);
+    }
+    return OpenShare();
+}
+
+// The same for the compiler module's block, which is created at the first
+// compile. A new block holds no formula yet: the recorded one is forgotten,
+// so that the next compile step fills it.
+bool KeepFormulaStoreNamed() {
+    if (outside.formulaStore.view != nullptr && platform::NameStandsFor(outside.formulaStore))
+        return true;
+    platform::ReleaseSharedBlock(&outside.formulaStore, false);
+    outside.lastCompiled[0] = '\0';
+    return platform::CreateSharedBlock(kFormulaStoreBase, sizeof(FormulaStore),
+                                       &outside.formulaStore);
 }
 
 // ---- Steps shared by the entries ---------------------------------------
@@ -218,15 +264,18 @@ void RecordCompiledFormula() {
 void ForgetRecordedFormula() { outside.lastCompiled[0] = '\0'; }
 
 // The compile step of Num_Form_CalcTh, Num_Form_CalcCr and
-// Num_Form_CalcMy: makes sure "$$share" is open, then has the formula
-// compiled unless it is the recorded one. *compiled tells whether the
-// module ran. Returns the compile code (warnings count as 0).
-int16_t RunCompileStep(bool *compiled) {
+// Num_Form_CalcMy: makes sure "$$share" is open (and, forNewWorker, that
+// the blocks a new worker looks for stand under their names), then has the
+// formula compiled unless it is the recorded one. *compiled tells whether
+// the module ran. Returns the compile code (warnings count as 0).
+int16_t RunCompileStep(bool forNewWorker, bool *compiled) {
     *compiled = false;
-    if (!OpenShare()) return kWorkerNotStarted;
+    if (!(forNewWorker ? KeepShareNamed() : OpenShare())) return kWorkerNotStarted;
+    if ((forNewWorker || !IsRecordedFormula(engineState.formula)) && !KeepFormulaStoreNamed())
+        return kWorkerNotStarted;
     if (IsRecordedFormula(engineState.formula)) return 0;
     *compiled = true;
-    int16_t code = CompileThroughModule(engineState.formula);
+    int16_t code = CompileThroughModule(engineState.formula, outside.formulaStore.name);
     return engine::IsFatal(code) ? code : 0;
 }
 
@@ -240,6 +289,16 @@ int32_t DeliverAnswer(double *result) {
     return Share()->code;
 }
 
+// Runs a one-shot worker on "$$share": the host's id at offset 40, no
+// answer yet in the code, then the worker. The state word stays as it is:
+// a serving worker may wait on it.
+int16_t RunOneShotOnShare(const char *program, const char *argument) {
+    Share()->host = static_cast<int32_t>(getpid());
+    Share()->code = kNoAnswer;
+    return RunOneShot(program, argument, NamesForWorkers(), Limit(kEvaluationLimit),
+                      &Share()->code);
+}
+
 // ---- Num_Form_CalcBr ---------------------------------------------------
 
 void CopyRoots(const BrentBlock *block, int32_t *count, double *roots) {
@@ -251,14 +310,15 @@ void CopyRoots(const BrentBlock *block, int32_t *count, double *roots) {
 }
 
 int32_t SearchThroughWorker(double xlow, double xhigh, int32_t *count, double *roots) {
-    char name[platform::kBlockNameSize];
-    platform::BlockName(kBrentBase, getpid(), name);
     platform::SharedBlock brent;
-    if (!platform::CreateSharedBlock(name, sizeof(BrentBlock), &brent)) return kWorkerNotStarted;
+    if (!platform::CreateSharedBlock(kBrentBase, sizeof(BrentBlock), &brent))
+        return kWorkerNotStarted;
     auto *block = static_cast<BrentBlock *>(brent.view);
     block->xlow = xlow;
     block->xhigh = xhigh;
-    int16_t code = RunOneShot(kSearchWorker, nullptr, Limit(kSearchLimit));
+    block->searchCode = kNoAnswer;
+    int16_t code = RunOneShot(kSearchWorker, nullptr, NamesForWorkers(&brent),
+                              Limit(kSearchLimit), &block->searchCode);
     int32_t answer = code;
     if (code == 0) {
         CopyRoots(block, count, roots);
@@ -283,11 +343,7 @@ bool CompanionFolder(char *folder, int size, bool *searchFurther) {
 void ReleaseOutsideResources() {
     if (outside.owner != static_cast<int>(getpid())) return;
     ReleaseShare();
-    char name[platform::kBlockNameSize];
-    platform::BlockName(kFormulaStoreBase, getpid(), name);
-    platform::SharedBlock store;
-    if (platform::OpenSharedBlock(name, sizeof(FormulaStore), &store))
-        platform::ReleaseSharedBlock(&store, true);
+    platform::ReleaseSharedBlock(&outside.formulaStore, true);
     outside.lastCompiled[0] = '\0';
 }
 
@@ -299,8 +355,11 @@ void UseCompanionFolderForTesting(const char *folder) {
 void UseTimeLimitForTesting(int64_t milliseconds) { outside.timeLimitOverride = milliseconds; }
 
 int ServingWorkerForTesting() {
-    return outside.workerRunning && outside.owner == static_cast<int>(getpid()) ? outside.worker
-                                                                                  : 0;
+    return outside.owner == static_cast<int>(getpid()) ? outside.worker.id : 0;
+}
+
+HostBlockNames BlockNamesForTesting() {
+    return outside.owner == static_cast<int>(getpid()) ? NamesForWorkers() : HostBlockNames{};
 }
 
 namespace {
@@ -321,15 +380,14 @@ int32_t Num_Form_CalcTh(const char *formula, double x, double y, double z, doubl
     int16_t code = CopyInput(formula, x, y, z);
     if (ostrel::engine::IsFatal(code)) return code;
     bool compiled = false;
-    code = RunCompileStep(&compiled);
+    code = RunCompileStep(true, &compiled);
     if (ostrel::engine::IsFatal(code)) return code;
     RecordCompiledFormula();
     ShareBlock *share = Share();
-    share->host = static_cast<int32_t>(getpid());
     share->x = x;
     share->y = y;
     share->z = z;
-    code = RunOneShot(kOneShotWorker, nullptr, Limit(kEvaluationLimit));
+    code = RunOneShotOnShare(kOneShotWorker, nullptr);
     if (code != 0) return code;
     return DeliverAnswer(result);
 }
@@ -338,13 +396,13 @@ int32_t Num_Form_CalcCr(const char *formula, double x, double y, double z, doubl
     int16_t code = CopyInput(formula, x, y, z);
     if (ostrel::engine::IsFatal(code)) return code;
     // The running worker serves one formula: another one needs a new worker.
-    if (outside.workerRunning && std::strcmp(outside.workerFormula, engineState.formula) != 0)
+    if (ServingWorkerRuns() && std::strcmp(outside.workerFormula, engineState.formula) != 0)
         StopServingWorker();
     bool compiled = false;
-    code = RunCompileStep(&compiled);
+    code = RunCompileStep(!ServingWorkerRuns(), &compiled);
     if (ostrel::engine::IsFatal(code)) return code;
     RecordCompiledFormula();
-    if (!outside.workerRunning) {
+    if (!ServingWorkerRuns()) {
         code = StartServingWorker();
         if (code != 0) return code;
     }
@@ -357,14 +415,12 @@ int32_t Num_Form_CalcMy(const char *formula) {
     int16_t code = CopyInput(formula, engineState.x, engineState.y, engineState.z);
     if (ostrel::engine::IsFatal(code)) return code;
     bool compiled = false;
-    code = RunCompileStep(&compiled);
+    code = RunCompileStep(true, &compiled);
     if (compiled) ForgetRecordedFormula();
-    if (ostrel::engine::IsFatal(code)) {
-        ReleaseShare();
-        return code;
+    if (!ostrel::engine::IsFatal(code)) {
+        PrepareShareForWorker();
+        code = RunOneShotOnShare(kCommandLineWorker, engineState.formula);
     }
-    PrepareShareForWorker();
-    code = RunOneShot(kCommandLineWorker, engineState.formula, Limit(kEvaluationLimit));
     ReleaseShare();
     return code;
 }
@@ -373,7 +429,8 @@ int32_t Num_Form_CalcBr(const char *formula, double xlow, double xhigh, int32_t 
                         double *roots) {
     int16_t code = CopyInput(formula, engineState.x, engineState.y, engineState.z);
     if (ostrel::engine::IsFatal(code)) return code;
-    code = CompileThroughModule(engineState.formula);
+    if (!KeepFormulaStoreNamed()) return kWorkerNotStarted;
+    code = CompileThroughModule(engineState.formula, outside.formulaStore.name);
     ForgetRecordedFormula();
     if (ostrel::engine::IsFatal(code)) return code;
     return SearchThroughWorker(xlow, xhigh, count, roots);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "workers/blocks.h"
+
 namespace ostrel::workers {
 
 // Codes of the out-of-process entries' own failures. None of them ends
@@ -22,10 +24,13 @@ constexpr int64_t kEvaluationLimit = 10'000;  // start, one answer, one-shot run
 constexpr int64_t kSearchLimit = 120'000;     // one run of the root-search worker
 
 // Loads libMekdal.so (the companion folder first, then the ordinary
-// search), calls its Compile with formula and releases it. Returns the low
-// 16 bits of Compile's result. When the module or the function is missing
-// it writes the message to standard output and returns 120 or 121.
-int16_t CompileThroughModule(const char *formula);
+// search), tells it the name of the block where it leaves the accepted
+// formula for the workers (formulaStore), calls its Compile with formula
+// and releases it. Returns the low 16 bits of Compile's result. When the
+// module or the function Compile is missing it writes the message to
+// standard output and returns 120 or 121; a module that cannot be told
+// where to leave the formula gives 122.
+int16_t CompileThroughModule(const char *formula, const char *formulaStore);
 
 // The folder where the library looks for libMekdal.so and the workers
 // first; false when unknown. searchFurther tells whether the ordinary
@@ -47,6 +52,10 @@ void UseTimeLimitForTesting(int64_t milliseconds);
 
 // The process id of the running "$Pelnor2" worker, or 0 when none runs.
 int ServingWorkerForTesting();
+
+// The names of this host's open blocks ("$$Brent" lives only during a
+// call, so it is always empty here).
+HostBlockNames BlockNamesForTesting();
 
 // How many times the compiler module has been called by this process.
 int CompileCountForTesting();

@@ -152,7 +152,7 @@ TEST_P(RefusedFormula, StartsNoWorker) {
     EXPECT_EQ(ServingWorkerForTesting(), 0);
     // The compile step opened "$$share" and leaves it open.
     if (row.refusal == kByModule) {
-        EXPECT_TRUE(BlockExists("/$$share", getpid()));
+        EXPECT_TRUE(BlockExists(HostBlocks().share));
     }
 }
 
@@ -257,15 +257,16 @@ TEST_F(EntriesTest, CommandLineEntryCompilesOnEveryCallAndReleasesTheShare) {
     EXPECT_EQ(Num_Form_CalcMy("x+1"), 0);
     output.Text();
     EXPECT_EQ(CompileCountForTesting(), compiles + 2);
-    EXPECT_FALSE(BlockExists("/$$share", getpid()));
+    EXPECT_EQ(HostBlocks().share[0], '\0');
 }
 
 TEST_F(EntriesTest, CommandLineEntryReleasesTheShareAfterARefusedFormula) {
     double value = 0;
     ASSERT_EQ(Num_Form_CalcCr("x", 1, 0, 0, &value), 0);
-    ASSERT_TRUE(BlockExists("/$$share", getpid()));
+    std::string share = HostBlocks().share;
+    ASSERT_TRUE(BlockExists(share.c_str()));
     EXPECT_EQ(Num_Form_CalcMy("sin(x"), 103);
-    EXPECT_FALSE(BlockExists("/$$share", getpid()));
+    EXPECT_FALSE(BlockExists(share.c_str()));
     // The serving worker used that block: it was stopped with it.
     EXPECT_EQ(ServingWorkerForTesting(), 0);
     EXPECT_TRUE(NoChildLeft());
@@ -310,23 +311,24 @@ TEST_F(EntriesTest, BlocksAreTheHostsOwnAndOwnerOnly) {
     ASSERT_EQ(Num_Form_CalcTh("x", 1, 0, 0, &value), 0);
     unsigned mode = 0;
     long size = 0;
-    ASSERT_TRUE(BlockExists("/$$share", getpid(), &mode, &size));
+    ASSERT_TRUE(BlockExists(HostBlocks().share, &mode, &size));
     EXPECT_EQ(mode, 0600u);
     EXPECT_EQ(size, 48);
-    ASSERT_TRUE(BlockExists("/$$Mekdal", getpid(), &mode, &size));
+    ASSERT_TRUE(BlockExists(HostBlocks().formulaStore, &mode, &size));
     EXPECT_EQ(mode, 0600u);
 }
 
 TEST_F(EntriesTest, ReleasingRemovesEveryBlockAndStopsTheWorker) {
+    NameSequence names;
     double value = 0;
     int32_t count = 0;
     double roots[16];
     ASSERT_EQ(Num_Form_CalcCr("x", 1, 0, 0, &value), 0);
+    std::vector<std::string> before = NameSequence::Existing();
     ASSERT_EQ(Num_Form_CalcBr("x", -1, 2, &count, roots), 0);
-    EXPECT_FALSE(BlockExists("/$$Brent", getpid())) << "the search's block outlived its call";
+    EXPECT_EQ(NameSequence::Existing(), before) << "the search's block outlived its call";
     ostrel::workers::ReleaseOutsideResources();
-    EXPECT_FALSE(BlockExists("/$$share", getpid()));
-    EXPECT_FALSE(BlockExists("/$$Mekdal", getpid()));
+    EXPECT_EQ(NameSequence::Existing(), std::vector<std::string>{});
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -341,10 +343,11 @@ TEST_F(EntriesTest, UnloadingTheLibraryStopsItsWorker) {
     EXPECT_EQ(calculate("x/4", 2, 0, 0, &value), 0);
     EXPECT_EQ(value, 0.5);
     EXPECT_FALSE(NoChildLeft());
+    std::vector<std::string> names = MappedBlockNames();
+    EXPECT_EQ(names.size(), 2u) << "its \"$$share\" and \"$$Mekdal\"";
     ASSERT_EQ(dlclose(library), 0);
     EXPECT_TRUE(NoChildLeft());
-    EXPECT_FALSE(BlockExists("/$$share", getpid()));
-    EXPECT_FALSE(BlockExists("/$$Mekdal", getpid()));
+    for (const std::string &name : names) EXPECT_FALSE(BlockExists(name.c_str())) << name;
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 // Every mode that waits ends when its host ends, so that no test leaves it
 // behind even if the library failed to.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,10 +19,19 @@ using namespace ostrel::workers;
 
 namespace {
 
-ShareBlock *OpenShare(int host) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s.%d", kShareBase, host);
-    int descriptor = shm_open(name, O_RDWR, 0);
+// The host's end of the line (descriptor 3) hangs up when the host ends.
+constexpr int kLine = 3;
+
+bool HostEnded() {
+    pollfd line {kLine, POLLIN | POLLRDHUP, 0};
+    return poll(&line, 1, 0) != 0;
+}
+
+ShareBlock *OpenShare() {
+    HostBlockNames names {};
+    if (read(kLine, &names, sizeof names) != static_cast<ssize_t>(sizeof names)) return nullptr;
+    names.share[sizeof names.share - 1] = '\0';
+    int descriptor = shm_open(names.share, O_RDWR, 0);
     if (descriptor < 0) return nullptr;
     void *view = mmap(nullptr, sizeof(ShareBlock), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     close(descriptor);
@@ -31,23 +40,27 @@ ShareBlock *OpenShare(int host) {
 
 void Pause() { usleep(1000); }
 
+void SetState(ShareBlock *share, int16_t state) {
+    __atomic_store_n(&share->state, state, __ATOMIC_SEQ_CST);
+}
+
 }  // namespace
 
 int main() {
     const char *mode = std::getenv("FAKE_WORKER_MODE");
     if (mode == nullptr) return 10;
-    int host = static_cast<int>(getppid());
     if (std::strcmp(mode, "vanish") == 0) raise(SIGKILL);
-    ShareBlock *share = OpenShare(host);
+    ShareBlock *share = OpenShare();
     if (std::strcmp(mode, "vanish-on-request") == 0) {
         if (share == nullptr) return 11;
-        StoreState(share, kStateReady);
-        while (LoadState(share) != kStateRequest && getppid() == host) Pause();
+        SetState(share, kStateReady);
+        while (__atomic_load_n(&share->state, __ATOMIC_SEQ_CST) != kStateRequest && !HostEnded())
+            Pause();
         raise(SIGKILL);
     }
     if (std::strcmp(mode, "mute") == 0) {
-        if (share != nullptr) StoreState(share, kStateReady);
-        while (getppid() == host) Pause();
+        if (share != nullptr) SetState(share, kStateReady);
+        while (!HostEnded()) Pause();
         return 0;
     }
     return 12;
