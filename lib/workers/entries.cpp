@@ -27,6 +27,7 @@
 #include "platform/process.h"
 #include "platform/sharedmemory.h"
 #include "workers/blocks.h"
+#include "workers/launch.h"
 #include "workers/outside.h"
 #include "workers/stateword.h"
 
@@ -116,41 +117,6 @@ HostBlockNames NamesForWorkers(const platform::SharedBlock *brent = nullptr) {
 }
 
 // ---- Worker processes ------------------------------------------------
-
-bool StartWorker(const char *program, const char *argument, const HostBlockNames &names,
-                 platform::Process *worker) {
-    char folder[kPathSize];
-    bool searchFurther = true;
-    bool known = CompanionFolder(folder, sizeof folder, &searchFurther);
-    char path[kPathSize];
-    if (!platform::FindProgram(program, known ? folder : nullptr, searchFurther, path,
-                               sizeof path))
-        return false;
-    char programName[kPathSize];
-    std::snprintf(programName, sizeof programName, "%s", program);
-    char *argv[] = {programName, const_cast<char *>(argument), nullptr};
-    return platform::StartProcess(path, argv, &names, sizeof names, worker);
-}
-
-enum class Ending { Ended, TimedOut };
-
-// Waits until the worker ends or the limit passes (then it is killed and
-// reaped).
-Ending AwaitEnd(platform::Process *worker, int64_t limit) {
-    if (platform::AwaitProcessEnd(worker, limit)) return Ending::Ended;
-    platform::KillProcess(worker);
-    return Ending::TimedOut;
-}
-
-// Runs a one-shot worker to its end. 0 when it wrote its answer, which
-// turns *answerCode from kNoAnswer into the worker's code.
-int16_t RunOneShot(const char *program, const char *argument, const HostBlockNames &names,
-                   int64_t limit, const int32_t *answerCode) {
-    platform::Process worker;
-    if (!StartWorker(program, argument, names, &worker)) return kWorkerNotStarted;
-    if (AwaitEnd(&worker, limit) == Ending::TimedOut) return kWorkerTooSlow;
-    return __atomic_load_n(answerCode, __ATOMIC_ACQUIRE) != kNoAnswer ? 0 : kWorkerVanished;
-}
 
 // Readies the block for a new worker: the host's id at offset 40, state 0.
 void PrepareShareForWorker() {

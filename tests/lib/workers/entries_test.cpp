@@ -251,6 +251,7 @@ TEST_F(EntriesTest, RefusedFormulaKeepsTheServingWorkerAndTheRecord) {
 }
 
 TEST_F(EntriesTest, CommandLineEntryCompilesOnEveryCallAndReleasesTheShare) {
+    NameSequence names;
     int compiles = CompileCountForTesting();
     CapturedOutput output;
     EXPECT_EQ(Num_Form_CalcMy("x+1"), 0);
@@ -258,6 +259,8 @@ TEST_F(EntriesTest, CommandLineEntryCompilesOnEveryCallAndReleasesTheShare) {
     output.Text();
     EXPECT_EQ(CompileCountForTesting(), compiles + 2);
     EXPECT_EQ(HostBlocks().share[0], '\0');
+    // Only the compiler module's block stays.
+    EXPECT_EQ(NameSequence::Existing(), std::vector<std::string>{HostBlocks().formulaStore});
 }
 
 TEST_F(EntriesTest, CommandLineEntryReleasesTheShareAfterARefusedFormula) {
