@@ -18,9 +18,4 @@ int Answer(const workers::HostBlockNames &names) {
 
 }  // namespace
 
-int main() {
-    outside::SilenceMessageBoxes();
-    workers::HostBlockNames names;
-    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
-    return outside::Finish(names, Answer(names));
-}
+int main() { return outside::RunForHost(outside::HostWatch::AtTheEnd, Answer); }

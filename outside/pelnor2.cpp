@@ -20,7 +20,7 @@ bool IsRequestOrQuit(int16_t state) {
     return state == workers::kStateRequest || state == workers::kStateQuit;
 }
 
-int Serve(workers::ShareBlock *share, const char *formula) {
+int ServeRequests(workers::ShareBlock *share, const char *formula) {
     using workers::Side;
     workers::ChangeState(share, workers::kStateReady, Side::Host);
     while (true) {
@@ -32,18 +32,16 @@ int Serve(workers::ShareBlock *share, const char *formula) {
     }
 }
 
-}  // namespace
-
-int main() {
-    outside::SilenceMessageBoxes();
-    workers::HostBlockNames names;
-    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
-    outside::EndWithHost(names);
+int Serve(const workers::HostBlockNames &names) {
     platform::SharedBlock block;
     char formula[engine::kFormulaSize];
     if (!outside::OpenHostShare(names, &block) || !outside::ReadPreparedFormula(names, formula))
-        return outside::Finish(names, outside::kNoHostBlock);
-    int status = Serve(static_cast<workers::ShareBlock *>(block.view), formula);
+        return outside::kNoHostBlock;
+    int status = ServeRequests(static_cast<workers::ShareBlock *>(block.view), formula);
     platform::ReleaseSharedBlock(&block, false);
-    return outside::Finish(names, status);
+    return status;
 }
+
+}  // namespace
+
+int main() { return outside::RunForHost(outside::HostWatch::Throughout, Serve); }

@@ -26,9 +26,9 @@ int Answer(const workers::HostBlockNames &names, const char *formula) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    outside::SilenceMessageBoxes();
     if (argc != 2) return outside::kBadArguments;
-    workers::HostBlockNames names;
-    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
-    return outside::Finish(names, Answer(names, argv[1]));
+    return outside::RunForHost(outside::HostWatch::AtTheEnd,
+                               [argv](const workers::HostBlockNames &names) {
+                                   return Answer(names, argv[1]);
+                               });
 }

@@ -30,11 +30,5 @@ int Search(const workers::HostBlockNames &names) {
 
 }  // namespace
 
-int main() {
-    outside::SilenceMessageBoxes();
-    workers::HostBlockNames names;
-    if (!outside::ReadHostBlockNames(&names)) return outside::kNoHostBlock;
-    // A search over a wide range takes long: end with the host, not after it.
-    outside::EndWithHost(names);
-    return outside::Finish(names, Search(names));
-}
+// A search over a wide range takes long: it ends with the host, not after it.
+int main() { return outside::RunForHost(outside::HostWatch::Throughout, Search); }

@@ -26,14 +26,45 @@ void RemoveBlocksOfEndedHost(const workers::HostBlockNames &names) {
     }
 }
 
-}  // namespace
-
+// Reads the names of the host's blocks from its start message. False when
+// this program was not started by a host.
 bool ReadHostBlockNames(workers::HostBlockNames *names) {
     if (!platform::ReadStartMessage(names, sizeof *names)) return false;
     names->share[sizeof names->share - 1] = '\0';
     names->formulaStore[sizeof names->formulaStore - 1] = '\0';
     names->brent[sizeof names->brent - 1] = '\0';
     return true;
+}
+
+// Waits for the end of the host in a thread of its own, then removes the
+// host's blocks and ends this program.
+void EndWithHost(const workers::HostBlockNames &names) {
+    std::thread([names] {
+        platform::AwaitStarterEnd(-1);
+        RemoveBlocksOfEndedHost(names);
+        _exit(kHostEnded);
+    }).detach();
+}
+
+// As the worker finishes: when the host has ended meanwhile, removes its
+// blocks.
+int Finish(const workers::HostBlockNames &names, int status) {
+    if (platform::AwaitStarterEnd(0)) {
+        RemoveBlocksOfEndedHost(names);
+        return kHostEnded;
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunForHost(HostWatch watch, const std::function<int(const workers::HostBlockNames &)> &work) {
+    // A worker has no user to answer a box and must never wait for one.
+    Num_Form_SetMessageBox(&ShowNothing);
+    workers::HostBlockNames names;
+    if (!ReadHostBlockNames(&names)) return kNoHostBlock;
+    if (watch == HostWatch::Throughout) EndWithHost(names);
+    return Finish(names, work(names));
 }
 
 bool OpenHostShare(const workers::HostBlockNames &names, platform::SharedBlock *block) {
@@ -52,28 +83,10 @@ bool ReadPreparedFormula(const workers::HostBlockNames &names, char *formula) {
     return true;
 }
 
-void EndWithHost(const workers::HostBlockNames &names) {
-    std::thread([names] {
-        platform::AwaitStarterEnd(-1);
-        RemoveBlocksOfEndedHost(names);
-        _exit(kHostEnded);
-    }).detach();
-}
-
-int Finish(const workers::HostBlockNames &names, int status) {
-    if (platform::AwaitStarterEnd(0)) {
-        RemoveBlocksOfEndedHost(names);
-        return kHostEnded;
-    }
-    return status;
-}
-
 void AnswerRequest(const char *formula, workers::ShareBlock *share) {
     int16_t code = engine::CheckFormula(formula, share->x, share->y, share->z);
     share->result = engine::IsFatal(code) ? 0.0 : engine::engineState.result;
     share->code = code;
 }
-
-void SilenceMessageBoxes() { Num_Form_SetMessageBox(&ShowNothing); }
 
 }  // namespace ostrel::outside

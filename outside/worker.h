@@ -8,6 +8,8 @@
 // its host removes the host's blocks, which nobody else would remove.
 #pragma once
 
+#include <functional>
+
 #include "engine/engine.h"
 #include "platform/sharedmemory.h"
 #include "workers/blocks.h"
@@ -21,10 +23,6 @@ constexpr int kNoHostBlock = 1;    // the host's block or prepared formula is mi
 constexpr int kBadArguments = 2;
 constexpr int kHostEnded = 3;
 
-// Reads the names of the host's blocks from its start message. False when
-// this program was not started by a host.
-bool ReadHostBlockNames(workers::HostBlockNames *names);
-
 // Opens the host's "$$share".
 bool OpenHostShare(const workers::HostBlockNames &names, platform::SharedBlock *block);
 
@@ -33,22 +31,23 @@ bool OpenHostShare(const workers::HostBlockNames &names, platform::SharedBlock *
 // is none.
 bool ReadPreparedFormula(const workers::HostBlockNames &names, char *formula);
 
-// Starts a thread that waits for the end of the host, then removes the
-// host's blocks and ends this program (kHostEnded): for a worker that may
-// wait or work long.
-void EndWithHost(const workers::HostBlockNames &names);
+// When a worker notices that its host has ended.
+enum class HostWatch {
+    AtTheEnd,    // as it finishes: for a worker that answers at once
+    Throughout,  // at once, from a thread of its own: for one that may wait or work long
+};
 
-// As the worker finishes: when the host has ended meanwhile, removes its
-// blocks. Returns status.
-int Finish(const workers::HostBlockNames &names, int status);
+// Runs work(names) for the host that started this program, with the names
+// of the host's blocks from its start message and message boxes silenced.
+// Once the host has ended, its blocks are removed and the program ends
+// with kHostEnded. Returns work's exit status, or kNoHostBlock when this
+// program was not started by a host.
+int RunForHost(HostWatch watch, const std::function<int(const workers::HostBlockNames &)> &work);
 
 // Evaluates formula at the request's x, y, z with the engine, without
 // boxes, and writes the result and the code into the block. A fatal code
 // leaves the result 0.
 void AnswerRequest(const char *formula, workers::ShareBlock *share);
 
-// Replaces the library's message box by one that shows nothing: a worker
-// has no user to answer a box and must never wait for one.
-void SilenceMessageBoxes();
 
 }  // namespace ostrel::outside

@@ -116,7 +116,7 @@ HostBlockNames NamesForWorkers(const platform::SharedBlock *brent = nullptr) {
     return names;
 }
 
-// ---- Worker processes ------------------------------------------------
+// ---- The serving worker ------------------------------------------------
 
 // Readies the block for a new worker: the host's id at offset 40, state 0.
 void PrepareShareForWorker() {
