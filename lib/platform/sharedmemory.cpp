@@ -2,7 +2,10 @@
 // /dev/shm). A block in use is marked by a shared file lock that its
 // creator holds on its own descriptor: the system drops it when the creator
 // ends or replaces its program (the descriptor closes on exec), so that a
-// block without it is provably abandoned. Sleeping on a word is a futex.
+// block without it is provably abandoned. The lock is flock's, which
+// belongs to that one open descriptor; a lock of fcntl's would go whenever
+// the process closed any other descriptor of the same block. Sleeping on a
+// word is a futex.
 #include "platform/sharedmemory.h"
 
 #include <dirent.h>
