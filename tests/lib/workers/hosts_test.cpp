@@ -2,6 +2,7 @@
 // equal process ids in PID namespaces of their own; a worker that outlives
 // its host, however the host ended, removes the host's blocks; and a new
 // host removes what ended hosts left behind, and nothing else.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -101,24 +103,34 @@ struct EndingRow {
 
 std::ostream &operator<<(std::ostream &out, const EndingRow &row) { return out << row.name; }
 
-// The children of pid whose program is name.
-std::vector<pid_t> ChildrenNamed(pid_t pid, const std::string &name) {
-    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    std::vector<pid_t> found;
-    for (pid_t child; list >> child;) {
-        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-        std::string program;
-        std::getline(comm, program);
-        if (program == name) found.push_back(child);
+// A child of parent whose program is name, or 0 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string &name) {
+    DIR *proc = opendir("/proc");
+    if (proc == nullptr) return 0;
+    pid_t found = 0;
+    while (const dirent *entry = readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (program) state parent ...
+        auto close = line.rfind(')');
+        char state = 0;
+        int parentOfIt = 0;
+        if (close != std::string::npos && line.find("(" + name + ")") != std::string::npos &&
+            std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parentOfIt) == 2 &&
+            parentOfIt == parent)
+            found = pid;
     }
+    closedir(proc);
     return found;
 }
 
-// Waits until pid has a child running name; 0 when none comes in time.
-pid_t AwaitChildNamed(pid_t pid, const std::string &name) {
+// Waits until parent has a child running name; 0 when none comes in time.
+pid_t AwaitChildNamed(pid_t parent, const std::string &name) {
     for (int i = 0; i < 10'000; ++i) {
-        std::vector<pid_t> children = ChildrenNamed(pid, name);
-        if (!children.empty()) return children[0];
+        if (pid_t child = ChildNamed(parent, name)) return child;
         usleep(1000);
     }
     return 0;
@@ -157,7 +169,8 @@ bool AwaitEndedProcess(pid_t pid) {
     case Ending::KillDuringSearch: {
         int32_t count = 0;
         double roots[16];
-        Num_Form_CalcBr("x*x+1", -1e6, 1e6, &count, roots);  // killed meanwhile
+        // 80 million points, within the scan's limit: seconds of work.
+        Num_Form_CalcBr("x*x+1", -4e5, 4e5, &count, roots);  // killed meanwhile
         break;
     }
     }
