@@ -4,6 +4,9 @@
 //                        calls follow each other at once
 //   CalcCrAfterIdle/5    one round trip after 5 ms without calls (the worker
 //                        has gone to sleep); only the call is timed
+//
+// Both give the median and the 90th percentile of the calls (p50_us,
+// p90_us) beside the mean.
 //   ServingWorkerIdle    the worker's wake-ups per second (context switches of
 //                        all its threads, from /proc) while no call comes
 //
@@ -14,6 +17,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ostrel.h"
 
@@ -33,31 +38,56 @@ void StartServingWorker() {
     if (Num_Form_CalcCr(kFormula, 1, 0, 0, &value) != 0) std::abort();
 }
 
-void CalcCrBackToBack(benchmark::State &state) {
-    StartServingWorker();
-    double x = 0;
-    for (auto _ : state) {
+// Times every call; the counters p50_us and p90_us are the median and the
+// 90th percentile of the calls' round trips (the mean, in the time column,
+// also holds the moments when a busy machine ran something else).
+class RoundTrips {
+public:
+    void Time(double x) {
+        auto start = std::chrono::steady_clock::now();
         double value = 0;
         benchmark::DoNotOptimize(Num_Form_CalcCr(kFormula, x, 0, 0, &value));
         benchmark::DoNotOptimize(value);
+        last_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds_.push_back(last_);
+    }
+    double Last() const { return last_; }
+    void Report(benchmark::State &state) {
+        if (seconds_.empty()) return;
+        std::sort(seconds_.begin(), seconds_.end());
+        state.counters["p50_us"] = seconds_[seconds_.size() / 2] * 1e6;
+        state.counters["p90_us"] = seconds_[seconds_.size() * 9 / 10] * 1e6;
+    }
+
+private:
+    std::vector<double> seconds_;
+    double last_ = 0;
+};
+
+void CalcCrBackToBack(benchmark::State &state) {
+    StartServingWorker();
+    RoundTrips trips;
+    double x = 0;
+    for (auto _ : state) {
+        trips.Time(x);
         x += 0.001;
     }
+    trips.Report(state);
 }
 BENCHMARK(CalcCrBackToBack);
 
 void CalcCrAfterIdle(benchmark::State &state) {
     StartServingWorker();
     const auto pause = std::chrono::milliseconds(state.range(0));
+    RoundTrips trips;
     double x = 0;
     for (auto _ : state) {
         std::this_thread::sleep_for(pause);
-        auto start = std::chrono::steady_clock::now();
-        double value = 0;
-        benchmark::DoNotOptimize(Num_Form_CalcCr(kFormula, x, 0, 0, &value));
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        trips.Time(x);
+        state.SetIterationTime(trips.Last());
         x += 0.001;
     }
+    trips.Report(state);
 }
 BENCHMARK(CalcCrAfterIdle)->Arg(5)->UseManualTime()->Iterations(400);
 
