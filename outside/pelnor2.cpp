@@ -3,9 +3,9 @@
 //
 // Ready: it writes 3. Each request: the host writes x, y, z and then 1; the
 // worker evaluates, writes the value and the code, then 0. Between
-// requests it spins briefly and then sleeps until the host wakes it
-// (stateword.h); a second thread sleeps until the host ends.
-#include "platform/process.h"
+// requests it gives the processor up for a short while and then sleeps
+// until the host wakes it (stateword.h); a second thread sleeps until the
+// host ends.
 #include "worker.h"
 #include "workers/stateword.h"
 
@@ -13,22 +13,17 @@ using namespace ostrel;
 
 namespace {
 
-// After an answer the worker stays awake this long for the next request.
-constexpr int64_t kSpinNanoseconds = 100'000;
-
 bool IsRequestOrQuit(int16_t state) {
     return state == workers::kStateRequest || state == workers::kStateQuit;
 }
 
 int ServeRequests(workers::ShareBlock *share, const char *formula) {
-    using workers::Side;
-    workers::ChangeState(share, workers::kStateReady, Side::Host);
+    workers::StoreState(share, workers::kStateReady);
     while (true) {
-        while (!workers::AwaitState(share, Side::Worker, IsRequestOrQuit, kSpinNanoseconds, -1)) {
-        }
+        workers::AwaitStateAsWorker(share, IsRequestOrQuit);
         if (workers::LoadState(share) == workers::kStateQuit) return outside::kAnswered;
         outside::AnswerRequest(formula, share);
-        workers::ChangeState(share, workers::kStateIdle, Side::Host);
+        workers::StoreState(share, workers::kStateIdle);
     }
 }
 

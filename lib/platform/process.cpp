@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -34,6 +36,12 @@ constexpr int64_t kReapLimitMilliseconds = 1000;
 constexpr long kReapPauseNanoseconds = 50'000;
 // How long a killed program may take to end before it is let go.
 constexpr int64_t kKillLimitMilliseconds = 10'000;
+
+// The pace of waits (Pace): giving the processor up while young, then
+// sleeping in steps.
+constexpr int64_t kYoungNanoseconds = 100'000;
+constexpr long kFirstSleepNanoseconds = 20'000;
+constexpr long kLongestSleepNanoseconds = 1'000'000;
 
 bool forcedStartFailure = false;
 
@@ -222,10 +230,19 @@ int64_t MonotonicNanoseconds() {
 
 int64_t MonotonicMilliseconds() { return MonotonicNanoseconds() / 1'000'000; }
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+bool GiveWayWhileYoung(Pace *pace) {
+    int64_t now = MonotonicNanoseconds();
+    if (pace->start == 0) pace->start = now;
+    if (now - pace->start > kYoungNanoseconds) return false;
+    sched_yield();
+    return true;
+}
+
+void SleepPause(Pace *pace) {
+    pace->sleep = pace->sleep == 0 ? kFirstSleepNanoseconds
+                                   : std::min(2 * pace->sleep, kLongestSleepNanoseconds);
+    timespec step {0, pace->sleep};
+    nanosleep(&step, nullptr);
 }
 
 void ForceProcessStartFailure(bool fail) { forcedStartFailure = fail; }

@@ -66,8 +66,24 @@ bool FindProgram(const char *name, const char *folder, bool searchPath, char *pa
 int64_t MonotonicMilliseconds();
 int64_t MonotonicNanoseconds();
 
-// One pause of a processor that waits for another one to write (spinning).
-void CpuRelax();
+// The pace of a wait for another process to write to shared memory. An
+// answer usually comes within microseconds, so while the wait is young it
+// only gives the processor up to other runnable programs, among them
+// perhaps the very process it waits for (the system tends to run two
+// processes that wake each other on one processor); after that the caller
+// sleeps (SleepPause, or until it is woken). Each wait starts with a new
+// Pace.
+struct Pace {
+    int64_t start = 0;  // when the wait began (nanoseconds); 0 before its first pause
+    long sleep = 0;     // the last sleep's length (nanoseconds)
+};
+
+// One pause while the wait is young: the processor is given up. False
+// once the wait is no longer young: the caller then sleeps.
+bool GiveWayWhileYoung(Pace *pace);
+
+// A short sleep, twice as long each time up to a millisecond.
+void SleepPause(Pace *pace);
 
 // For tests: while set, StartProcess fails as if the program could not be
 // started.

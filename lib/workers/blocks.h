@@ -43,13 +43,13 @@ constexpr int16_t kStateReady = 3;    // the worker started and waits for reques
 // handling of SIGCHLD may take.
 constexpr int32_t kNoAnswer = INT32_MIN;
 
-// "$$share", 48 bytes. The bytes at offsets 2, 3 and 44, unused by the
-// layout, let a side that waits for the state word sleep and be woken
-// (stateword.h).
+// "$$share", 48 bytes. The bytes at offsets 2 and 44, unused by the
+// layout, let the serving worker sleep until the host changes the state
+// word and wakes it (stateword.h).
 struct ShareBlock {
     int16_t state;         // written by both sides, through stateword.h only
     uint8_t workerSleeps;  // 1 while the serving worker sleeps until the state changes
-    uint8_t hostSleeps;    // 1 while the host sleeps until the state changes
+    uint8_t unused1;
     int32_t code;          // the worker's return code of the last evaluation
     double x;
     double y;

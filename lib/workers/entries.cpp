@@ -43,11 +43,9 @@ constexpr char kCommandLineWorker[] = "$Pelnor3";
 constexpr char kSearchWorker[] = "$Pelnor4";
 constexpr int kPathSize = 4096;
 
-// The host spins this long for the serving worker's state change (an
-// answer takes microseconds), then sleeps in steps of at most
-// kSleepStep, looking at the worker's end between them.
-constexpr int64_t kSpinNanoseconds = 100'000;
-constexpr int64_t kSleepStep = 20;  // milliseconds
+// How many pauses of a young wait pass between two looks at the serving
+// worker's end and at the time.
+constexpr int kPausesPerLook = 64;
 
 // The library's process-wide records of out-of-process evaluation.
 struct OutsideRecord {
@@ -129,7 +127,7 @@ void PrepareShareForWorker() {
 void StopServingWorker() {
     if (!ServingWorkerRuns()) return;
     if (Share() != nullptr) {
-        ChangeState(Share(), kStateQuit, Side::Worker);
+        ChangeStateForWorker(Share(), kStateQuit);
         AwaitEnd(&outside.worker, Limit(kEvaluationLimit));
     } else {
         platform::KillProcess(&outside.worker);
@@ -143,7 +141,10 @@ void StopServingWorker() {
 template <typename Done>
 int16_t AwaitServingWorker(Done done, int64_t limit) {
     int64_t deadline = platform::MonotonicMilliseconds() + limit;
-    while (!AwaitState(Share(), Side::Host, done, kSpinNanoseconds, kSleepStep)) {
+    platform::Pace pace;
+    for (int pause = 1; !done(LoadState(Share())); ++pause) {
+        bool young = platform::GiveWayWhileYoung(&pace);
+        if (young && pause % kPausesPerLook != 0) continue;
         if (platform::AwaitProcessEnd(&outside.worker, 0)) {
             outside.workerFormula[0] = '\0';
             // It may have answered just before it ended.
@@ -154,6 +155,7 @@ int16_t AwaitServingWorker(Done done, int64_t limit) {
             outside.workerFormula[0] = '\0';
             return kWorkerTooSlow;
         }
+        if (!young) platform::SleepPause(&pace);
     }
     return 0;
 }
@@ -175,7 +177,7 @@ int16_t SendRequest() {
     share->x = engineState.x;
     share->y = engineState.y;
     share->z = engineState.z;
-    ChangeState(share, kStateRequest, Side::Worker);
+    ChangeStateForWorker(share, kStateRequest);
     return AwaitServingWorker([](int16_t state) { return state != kStateRequest; },
                               Limit(kEvaluationLimit));
 }

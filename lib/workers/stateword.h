@@ -1,14 +1,18 @@
 // The state word of "$$share" between the host and its serving worker: how
 // each side changes it and waits for the other to change it.
 //
-// A side that waits spins for a short while (an answer takes microseconds,
-// and calls that follow each other at once meet a worker that is still
-// awake), then marks itself sleeping and sleeps on the block's wake-up word
-// until the other side changes the state and, seeing the mark, wakes it.
-// The change of the state and the look at the mark on one side, the mark
-// and the look at the state on the other, are sequentially consistent, so
-// that one of the two sides always sees the other: no wake-up is lost, and
-// nobody is woken while nobody sleeps.
+// Both sides wait at the pace of platform::Pace: for a short while they
+// only give the processor up, since an answer takes microseconds and calls
+// that follow each other at once meet a worker that is still awake. Past
+// that the host sleeps in short steps (it waits only during a call), while
+// the worker marks itself sleeping and sleeps on the block's wake-up word
+// until the host changes the state and, seeing the mark, wakes it: an idle
+// worker is never woken for nothing, and while calls follow each other
+// nobody is woken at all.
+//
+// The host's change of the state and look at the mark, and the worker's
+// mark and look at the state, are sequentially consistent, so that one of
+// the two always sees the other: no wake-up is lost.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +23,6 @@
 
 namespace ostrel::workers {
 
-enum class Side { Host, Worker };
-
 // The state word is the only field both sides write. A change publishes
 // what was written before it; a read makes the other side's earlier writes
 // visible.
@@ -28,47 +30,30 @@ inline int16_t LoadState(const ShareBlock *block) {
     return __atomic_load_n(&block->state, __ATOMIC_SEQ_CST);
 }
 
-// Sets the state without waking anyone: for a value the other side does
-// not wait for.
 inline void StoreState(ShareBlock *block, int16_t state) {
     __atomic_store_n(&block->state, state, __ATOMIC_SEQ_CST);
 }
 
-inline uint8_t *SleepMark(ShareBlock *block, Side side) {
-    return side == Side::Host ? &block->hostSleeps : &block->workerSleeps;
-}
-
-// Sets the state and wakes the other side when it sleeps.
-inline void ChangeState(ShareBlock *block, int16_t state, Side other) {
+// The host sets a state that the worker waits for, and wakes the worker
+// when it sleeps.
+inline void ChangeStateForWorker(ShareBlock *block, int16_t state) {
     StoreState(block, state);
-    if (__atomic_load_n(SleepMark(block, other), __ATOMIC_SEQ_CST) != 0) {
-        __atomic_add_fetch(&block->wakeups, 1, __ATOMIC_SEQ_CST);
-        platform::WakeWordWaiters(&block->wakeups);
-    }
+    if (__atomic_load_n(&block->workerSleeps, __ATOMIC_SEQ_CST) == 0) return;
+    __atomic_add_fetch(&block->wakeups, 1, __ATOMIC_SEQ_CST);
+    platform::WakeWordWaiters(&block->wakeups);
 }
 
-// Waits as side until done(state) holds: spins for spinNanoseconds, then
-// sleeps once, at most sleepMilliseconds (negative: until woken). True when
-// done(state) holds; false after a sleep without it, so that the caller
-// can look at the time and at the other side before it waits again.
+// The worker waits until done(state) holds, for as long as it takes.
 template <typename Done>
-bool AwaitState(ShareBlock *block, Side side, Done done, int64_t spinNanoseconds,
-                int64_t sleepMilliseconds) {
-    constexpr int kRoundsPerClockLook = 64;
-    int64_t spinEnd = platform::MonotonicNanoseconds() + spinNanoseconds;
-    for (int round = 1; !done(LoadState(block)); ++round) {
-        if (round % kRoundsPerClockLook == 0 && platform::MonotonicNanoseconds() > spinEnd) {
-            uint8_t *mark = SleepMark(block, side);
-            uint32_t seen = __atomic_load_n(&block->wakeups, __ATOMIC_SEQ_CST);
-            __atomic_store_n(mark, 1, __ATOMIC_SEQ_CST);
-            if (!done(LoadState(block)))
-                platform::AwaitWordChange(&block->wakeups, seen, sleepMilliseconds);
-            __atomic_store_n(mark, 0, __ATOMIC_SEQ_CST);
-            return done(LoadState(block));
-        }
-        platform::CpuRelax();
+void AwaitStateAsWorker(ShareBlock *block, Done done) {
+    platform::Pace pace;
+    while (!done(LoadState(block))) {
+        if (platform::GiveWayWhileYoung(&pace)) continue;
+        uint32_t seen = __atomic_load_n(&block->wakeups, __ATOMIC_SEQ_CST);
+        __atomic_store_n(&block->workerSleeps, 1, __ATOMIC_SEQ_CST);
+        if (!done(LoadState(block))) platform::AwaitWordChange(&block->wakeups, seen, -1);
+        __atomic_store_n(&block->workerSleeps, 0, __ATOMIC_SEQ_CST);
     }
-    return true;
 }
 
 }  // namespace ostrel::workers
