@@ -4,11 +4,11 @@
 //                        calls follow each other at once
 //   CalcCrAfterIdle/5    one round trip after 5 ms without calls (the worker
 //                        has gone to sleep); only the call is timed
-//
-// Both give the median and the 90th percentile of the calls (p50_us,
-// p90_us) beside the mean.
 //   ServingWorkerIdle    the worker's wake-ups per second (context switches of
 //                        all its threads, from /proc) while no call comes
+//
+// The round trips come with the median and the 90th percentile of the
+// calls (p50_us, p90_us) beside the mean.
 //
 //   zerkon-outside-bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //
