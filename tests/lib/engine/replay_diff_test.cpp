@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/record.h"
 #include "engine_test_support.h"
 
 namespace ostrel::test {
