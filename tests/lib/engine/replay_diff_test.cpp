@@ -271,6 +271,11 @@ class Generator {
     }
 };
 
+// The program runs the replay it was built against.
+TEST(ReplayDispatch, IsTheOneThisProgramWasBuiltWith) {
+    EXPECT_STREQ(engine::kReplayDispatch, ZERKON_EXPECTED_REPLAY_DISPATCH);
+}
+
 TEST_F(EngineTest, GeneratedFormulasAgreeOnBothPaths) {
     Generator generator(20261216);
     int checked = 0;
