@@ -11,6 +11,7 @@ extern "C" {
 int OstrelCalcFromC(double x, double *value);
 int OstrelEmptyFormulaBoxesFromC(void);
 int OstrelAllExportsTakenFromC(void);
+int OstrelCodeNamesFromC(void);
 }
 
 namespace {
@@ -31,6 +32,8 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_SetMessageBox",
     // Progress of a search.
     "Num_Form_SetProgress",
+    // Return codes.
+    "ostrel_code_name", "ostrel_code_message", "ostrel_codes",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.
@@ -71,5 +74,7 @@ TEST(LibraryHeaderFromC, EvaluatesThroughTheLibrary) {
 }
 
 TEST(LibraryHeaderFromC, HandlerInstalledFromCSeesTheBox) { EXPECT_EQ(OstrelEmptyFormulaBoxesFromC(), 1); }
+
+TEST(LibraryHeaderFromC, CodesHaveTheirNamesAndClasses) { EXPECT_EQ(OstrelCodeNamesFromC(), 1); }
 
 }  // namespace
