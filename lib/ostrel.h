@@ -32,6 +32,20 @@
 extern "C" {
 #endif
 
+/* ---- Version ------------------------------------------------------------ */
+
+/* The version of this header. The library's file name carries the major
+ * version (libOstrel.so.1): a program built with this header runs with any
+ * library of the same major version and an equal or later minor version. */
+#define OSTREL_VERSION_MAJOR 1
+#define OSTREL_VERSION_MINOR 0
+#define OSTREL_VERSION_PATCH 0
+#define OSTREL_VERSION "1.0.0"
+
+/* The version of the library that is running, "major.minor.patch"; a
+ * constant string. */
+OSTREL_API const char *ostrel_version(void);
+
 /* ---- Evaluation ------------------------------------------------------- */
 
 /* Evaluates formula at (x, y, z). Reuses the compiled form when the

@@ -1,6 +1,7 @@
 /* ostrel.h compiled as C: every export is taken with the exact type a C
  * caller expects (a mismatch is an error under -Werror), and one is called. */
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "ostrel.h"
@@ -29,6 +30,7 @@ static int32_t (*const calcBr)(const char *, double, double, int32_t *, double *
 static OstrelMessageBoxHandler (*const setMessageBox)(OstrelMessageBoxHandler) =
     Num_Form_SetMessageBox;
 static OstrelProgressHandler (*const setProgress)(OstrelProgressHandler) = Num_Form_SetProgress;
+static const char *(*const version)(void) = ostrel_version;
 
 static int boxesShown = 0;
 
@@ -65,5 +67,15 @@ int OstrelAllExportsTakenFromC(void) {
     }
     return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
            brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
-           calcBr != NULL && setMessageBox != NULL && setProgress != NULL;
+           calcBr != NULL && setMessageBox != NULL && setProgress != NULL && version != NULL;
+}
+
+/* The running library's version and the header's, as a C caller sees them:
+ * 1 when ostrel_version() equals OSTREL_VERSION and the string spells the
+ * three numeric macros. */
+int OstrelVersionAgreesFromC(void) {
+    char spelled[32];
+    snprintf(spelled, sizeof spelled, "%d.%d.%d", OSTREL_VERSION_MAJOR, OSTREL_VERSION_MINOR,
+             OSTREL_VERSION_PATCH);
+    return strcmp(version(), OSTREL_VERSION) == 0 && strcmp(OSTREL_VERSION, spelled) == 0;
 }
