@@ -12,7 +12,9 @@
  * (Brent_VB2 alone returns a double.) Each code has a name below, and
  * OSTREL_IS_FATAL tells the classes apart.
  *
- * The library keeps all of its state process-wide: calls must not overlap.
+ * The designed entries keep all of the library's state process-wide: their
+ * calls must not overlap. The ostrel_* entries work on compiled formulas
+ * and on state of their own, from any thread (see "Compiled formulas").
  * Strings are zero-terminated; the library copies them and keeps no pointer.
  * Nothing that the library returns has to be freed by the caller.
  *
@@ -238,6 +240,102 @@ typedef int (*OstrelProgressHandler)(double done);
  * and returns the one it replaces. With none installed (NULL, the start)
  * the searches run exactly as without this hook. */
 OSTREL_API OstrelProgressHandler Num_Form_SetProgress(OstrelProgressHandler handler);
+
+/* ---- Compiled formulas, for any thread ------------------------------------
+ *
+ * The entries below keep no state between calls and show no box, print
+ * nothing and read nothing from the terminal. A compiled formula is
+ * immutable: any number of threads may evaluate it and search its roots at
+ * once, each call on its own working state. ostrel_compile may run on any
+ * thread at any time, except while one of the entries above runs on
+ * another thread (those keep their rule: calls must not overlap).
+ *
+ * A compiled formula answers as Num_Form_Calc answers for the same text: the
+ * same value to the bit, the same warning, the same fatal code. */
+
+/* The encodings of a formula text. */
+enum { OSTREL_TEXT_UTF8 = 0, OSTREL_TEXT_CP932 = 1 };
+
+/* Size of ostrel_error's message, terminator included. */
+#define OSTREL_ERROR_MESSAGE_SIZE 256
+
+/* What went wrong. The caller sets language (OSTREL_LANGUAGE_JAPANESE, 0,
+ * in a zeroed struct, or OSTREL_LANGUAGE_ENGLISH); the library fills the
+ * rest. offset and length give the bytes of the caller's own text (as
+ * passed, before blanks were removed or any conversion) that the code is
+ * about: an unknown character or word, a misplaced operator or operand, an
+ * unbalanced or empty parenthesis, a function name. Other codes leave
+ * offset -1 and length 0. message is the code's message, UTF-8,
+ * zero-terminated. */
+typedef struct ostrel_error {
+    int32_t code;
+    int32_t language;
+    int32_t offset;
+    int32_t length;
+    char message[OSTREL_ERROR_MESSAGE_SIZE];
+} ostrel_error;
+
+/* A compiled formula. */
+typedef struct ostrel_formula ostrel_formula;
+
+/* Compiles text (zero-terminated, UTF-8 or code page 932 as encoding says).
+ * Returns the compiled formula, or NULL with the fatal code in *error (when
+ * error is not NULL): 109 for a NULL or empty text, 111 past 999 bytes of
+ * code page 932, 100 for a character outside the language (also any text
+ * that is not valid in its encoding), 102 to 106, 112 to 114. On success
+ * *error receives code 0. */
+OSTREL_API ostrel_formula *ostrel_compile(const char *text, int32_t encoding, ostrel_error *error);
+
+/* Releases a compiled formula; NULL is ignored. No call may use it after. */
+OSTREL_API void ostrel_free(ostrel_formula *formula);
+
+/* Evaluates formula at (x, y, z). Returns 0 with the value in *value, or a
+ * warning (the formula has no value there) with *value NaN; 109 when
+ * formula is NULL, 110 when value is NULL. */
+OSTREL_API int32_t ostrel_eval(const ostrel_formula *formula, double x, double y, double z,
+                               double *value);
+
+/* Evaluates formula at count points: x[i] with y[i] and z[i], where a NULL
+ * y or z array stands for y_fixed or z_fixed at every point. values[i]
+ * receives the value, NaN where the point has none; codes[i] (codes may be
+ * NULL) receives each point's code as ostrel_eval returns it. Returns 0
+ * when every point has a value, else the first warning met; 109 when
+ * formula is NULL, 110 when count is negative or x or values is NULL with
+ * count above 0. */
+OSTREL_API int32_t ostrel_eval_array(const ostrel_formula *formula, int64_t count, const double *x,
+                                     const double *y, const double *z, double y_fixed,
+                                     double z_fixed, double *values, int32_t *codes);
+
+/* The kinds of a root found by ostrel_roots and ostrel_roots_of, as in
+ * BrentAll's multiplicity. */
+enum { OSTREL_ROOT_CROSSING = 1, OSTREL_ROOT_TOUCHING = 2 };
+
+/* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed: the
+ * search of BrentAll with its results, flags and limits (at most 50000
+ * evaluations). roots[0..] receives the first min(*count, capacity) roots in
+ * ascending order, kinds (may be NULL) their kinds; *count the number of
+ * roots found. Returns 0; 31 when the search reached its evaluation budget
+ * (roots may be missing); else 30 when more roots exist than capacity; 109
+ * when formula is NULL, 101 when the bounds are not finite or xlow is not
+ * below xhigh, 110 when capacity is negative, count is NULL, roots is NULL
+ * with capacity > 0, or the search's working memory cannot be had. The
+ * progress hook of Num_Form_SetProgress is not asked. */
+OSTREL_API int32_t ostrel_roots(const ostrel_formula *formula, double xlow, double xhigh, double y,
+                                double z, int32_t capacity, int32_t *count, double *roots,
+                                int32_t *kinds);
+
+/* A function of x for ostrel_roots_of. *code is 0 on entry; the function
+ * leaves it 0 and returns f(x), or sets a code from 1 to 99 when f has no
+ * value at x (the point is skipped), or from 100 up to end the search,
+ * which then returns that code. */
+typedef double (*ostrel_function)(double x, void *context, int32_t *code);
+
+/* The same search as ostrel_roots on any function; context is handed to
+ * every call of function, on the calling thread. Returns as ostrel_roots
+ * (109 when function is NULL), or the fatal code function set. */
+OSTREL_API int32_t ostrel_roots_of(ostrel_function function, void *context, double xlow,
+                                   double xhigh, int32_t capacity, int32_t *count, double *roots,
+                                   int32_t *kinds);
 
 #ifdef __cplusplus
 }

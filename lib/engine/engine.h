@@ -123,6 +123,12 @@ struct EngineState {
     double rightValue;
     int16_t rightEnd;
     char exponentSign;  // the sign read after "^", or 0
+
+    // The stretch of formula that the evaluation's fatal code is about (a
+    // misplaced operator, a missing operand, a function name outside the
+    // language), first and last position; -1 when none was noted.
+    int16_t fatalStart;
+    int16_t fatalEnd;
 };
 
 // The one process-wide instance. Initial values: formula "y-sin(x+1)-x/2",
@@ -132,6 +138,12 @@ extern EngineState engineState;
 // The one place that sets a code.
 inline void SetReturnCode(int16_t code) { engineState.returnCode = code; }
 inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
+// The same for a fatal code about the stretch first..last of formula.
+inline void SetReturnCodeAt(int16_t code, int16_t first, int16_t last) {
+    engineState.returnCode = code;
+    engineState.fatalStart = first;
+    engineState.fatalEnd = last;
+}
 inline bool IsWarning(int16_t code) { return code >= 1 && code < kFirstFatal; }
 
 // ---- Stages --------------------------------------------------------------

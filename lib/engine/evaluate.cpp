@@ -38,7 +38,7 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
     int16_t last = static_cast<int16_t>(q - 1);
     if (last < s) {
         if (!signPass) {
-            SetReturnCode(kMisplacedOperator);
+            SetReturnCodeAt(kMisplacedOperator, q, q);
             return false;
         }
         st.leftValue = 0.0;
@@ -70,7 +70,7 @@ bool ReadLeftOperand(int16_t s, int16_t q, bool signPass) {
         NoteLeftOperand(evaluationRecord.operandSlot);
         return !Stop();
     }
-    SetReturnCode(kBadOperand);
+    SetReturnCodeAt(kBadOperand, last, last);
     return false;
 }
 
@@ -85,7 +85,7 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
     st.formula[q + 1] = '$';
     // A second sign (2^--3) has no operand to read: the formula is wrong.
     if (ReadRightOperand(static_cast<int16_t>(q + 2), e, op)) {
-        SetReturnCode(kBadOperand);
+        SetReturnCodeAt(kBadOperand, static_cast<int16_t>(q + 2), static_cast<int16_t>(q + 2));
         return false;
     }
     if (Stop()) return false;
@@ -124,7 +124,7 @@ double ReadLiteral(int16_t first, int16_t last) {
     EngineState &st = engineState;
     int length = last - first + 1;
     if (length > kLiteralMax) {
-        SetReturnCode(kLiteralTooLong);
+        SetReturnCodeAt(kLiteralTooLong, first, last);
         return 0.0;
     }
     std::memcpy(st.numberText, st.formula + first, static_cast<size_t>(length));
@@ -182,12 +182,14 @@ bool ReadRightOperand(int16_t r, int16_t e, char currentOperator) {
     }
     if ((c == '+' || c == '-') && currentOperator == '^') {
         if (r >= e) {
-            SetReturnCode(kMisplacedOperator);  // a sign with nothing after it
+            SetReturnCodeAt(kMisplacedOperator, r, r);  // a sign with nothing after it
             return false;
         }
         return true;
     }
-    SetReturnCode(kBadOperand);
+    // The character that is no operand, or the operator with nothing after it.
+    const auto place = static_cast<int16_t>(r <= e ? r : r - 1);
+    SetReturnCodeAt(kBadOperand, place, place);
     return false;
 }
 

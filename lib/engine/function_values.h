@@ -26,19 +26,23 @@ enum FunctionCode : int16_t {
 
 }  // namespace functions
 
-// Guards, each acting on v.
+// Guards, each acting on v. A guard that fires writes its warning into
+// code: the engine's returnCode, or the code of an evaluation that runs on
+// its own state.
 
-inline double ClampExpArgument(double v) {  // 27 above 709, 28 below -708
+inline double ClampExpArgument(double v, int16_t &code) {  // 27 above 709, 28 below -708
     if (v > 709.0) {
-        SetReturnCode(kExpTooLarge);
+        code = kExpTooLarge;
         v = 709.0;
     }
     if (v < -708.0) {
-        SetReturnCode(kExpTooSmall);
+        code = kExpTooSmall;
         v = -708.0;
     }
     return v;
 }
+
+inline double ClampExpArgument(double v) { return ClampExpArgument(v, engineState.returnCode); }
 
 inline double ClampToUnit(double v) {
     if (v > 1.0) return 1.0;
@@ -56,12 +60,10 @@ inline double TruncateToInt32(double v) {
     return static_cast<double>(INT32_MIN);
 }
 
-inline void Warn(int16_t code) { SetReturnCode(code); }
-
 // 1 / f, or the fallback 0 with warning 26 when f is 0.
-inline double Reciprocal(double f) {
+inline double Reciprocal(double f, int16_t &code) {
     if (f == 0.0) {
-        Warn(kDivisionByZero);
+        code = kDivisionByZero;
         return 0.0;
     }
     return 1.0 / f;
@@ -69,9 +71,13 @@ inline double Reciprocal(double f) {
 
 // The value of function code (one of 1..33 but 4, 7, 8) at v, with its
 // guard; a guard that fires raises its warning.
-// Always inlined: the replay computes it at every function step.
-[[gnu::always_inline]] inline double FunctionValue(int16_t code, double v) {
+// Always inlined: the replay computes it at every function step. The
+// warning goes to warning.
+[[gnu::always_inline]] inline double FunctionValue(int16_t code, double v, int16_t &warning) {
     using namespace functions;
+    const auto Warn = [&warning](int16_t raised) { warning = raised; };
+    const auto ClampExpArgument = [&warning](double u) { return engine::ClampExpArgument(u, warning); };
+    const auto Reciprocal = [&warning](double f) { return engine::Reciprocal(f, warning); };
     const double pi = engineState.pi;
     switch (code) {
         case kAbs: return std::fabs(v);
@@ -130,6 +136,11 @@ inline double Reciprocal(double f) {
             return std::log(w);
         }
     }
+}
+
+// The same, raising the warning into the engine's returnCode.
+[[gnu::always_inline]] inline double FunctionValue(int16_t code, double v) {
+    return FunctionValue(code, v, engineState.returnCode);
 }
 
 }  // namespace ostrel::engine

@@ -86,7 +86,7 @@ void ApplyFunction(int16_t p) {
     EngineState &st = engineState;
     const int16_t code = st.functionCode;
     if (code == kRnd || code == kFix || code == kSgn) {
-        SetReturnCode(kBadWord);
+        SetReturnCodeAt(kBadWord, static_cast<int16_t>(p - NameLength(code)), static_cast<int16_t>(p - 1));
         return;
     }
     Value &last = st.values[st.valueCount - 1];

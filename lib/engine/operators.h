@@ -34,23 +34,32 @@ constexpr Operation OperationOf(char op) {
 
 constexpr double kZeroDivisor = 0.000001;  // what a division by zero divides by
 
-inline double Divide(double left, double right) {
+// The operations raise their warning into code: the engine's returnCode,
+// or the code of an evaluation that runs on its own state.
+inline double Divide(double left, double right, int16_t &code) {
     if (right == 0.0) {
-        SetReturnCode(kDivisionByZero);
+        code = kDivisionByZero;
         return left / kZeroDivisor;
     }
     return left / right;
 }
 
+inline double Divide(double left, double right) { return Divide(left, right, engineState.returnCode); }
+
 template <Operation op>
-[[gnu::always_inline]] inline double Operate(double left, double right) {
+[[gnu::always_inline]] inline double Operate(double left, double right, int16_t &code) {
     static_assert(op < kOperationCount);
     if constexpr (op == kAdd) return left + right;
     if constexpr (op == kSubtract) return left - right;
     if constexpr (op == kMultiply) return left * right;
-    if constexpr (op == kDivide) return Divide(left, right);
+    if constexpr (op == kDivide) return Divide(left, right, code);
     if constexpr (op == kPower) return Power(left, right);
     if constexpr (op == kPowerOfNegated) return Power(left, -right);
+}
+
+template <Operation op>
+[[gnu::always_inline]] inline double Operate(double left, double right) {
+    return Operate<op>(left, right, engineState.returnCode);
 }
 
 inline double Operate(Operation op, double left, double right) {

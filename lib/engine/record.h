@@ -140,6 +140,17 @@ void EvaluateAndRecord();
 // the code as ShowCachedCode does. Returns the code.
 int32_t ReplayAndDeliver(double *result);
 
+// The code and value of EvaluateFormula at x, y, z from rec (a replayable
+// record that the caller owns), touching nothing process-wide: slot is the
+// caller's copy of rec.slots, at least up to the slots that steps read
+// before they write them (ReplayPrefix). Returns the record's fatal code,
+// or 0 or the last warning raised with the value in *value.
+int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, double y, double z, double *value);
+
+// How many slots from the first a replay on own slots needs copied from the
+// record: the constants and every slot read before a step writes it.
+int16_t ReplayPrefix(const EvaluationRecord &rec);
+
 // The replay's dispatch as built: "goto" or "switch".
 extern const char *const kReplayDispatch;
 

@@ -24,19 +24,20 @@ namespace ostrel::engine {
 namespace {
 
 template <StepKind kind>
-[[gnu::always_inline]] inline double Compute(double left, double right, int8_t function) {
-    if constexpr (kind < kStepCopy) return Operate<static_cast<Operation>(kind)>(left, right);
+[[gnu::always_inline]] inline double Compute(double left, double right, int8_t function, int16_t &code) {
+    if constexpr (kind < kStepCopy) return Operate<static_cast<Operation>(kind)>(left, right, code);
     if constexpr (kind == kStepCopy) return left;
-    if constexpr (kind == kStepFunction) return FunctionValue(function, left);
+    if constexpr (kind == kStepFunction) return FunctionValue(function, left, code);
 }
 
 // One step of each kind and form; last is the value of the step before.
 template <StepKind kind>
-[[gnu::always_inline]] inline double RunStep(const Step &step, StepForm form, const double *slot, double last) {
+[[gnu::always_inline]] inline double RunStep(const Step &step, StepForm form, const double *slot, double last,
+                                             int16_t &code) {
     switch (form) {
-        case kLeftFromLast: return Compute<kind>(last, slot[step.right], step.function);
-        case kRightFromLast: return Compute<kind>(slot[step.left], last, step.function);
-        default: return Compute<kind>(slot[step.left], slot[step.right], step.function);
+        case kLeftFromLast: return Compute<kind>(last, slot[step.right], step.function, code);
+        case kRightFromLast: return Compute<kind>(slot[step.left], last, step.function, code);
+        default: return Compute<kind>(slot[step.left], slot[step.right], step.function, code);
     }
 }
 
@@ -50,12 +51,29 @@ void RestoreEatenText() {
     rec.formulaIsEaten = true;
 }
 
-[[gnu::always_inline]] inline int32_t Deliver(double value, double *result) {
-    engineState.result = value;
-    if (engineState.returnCode != kSuccess) return ShowCachedCode();
-    if (result != nullptr) *result = value;
-    return kSuccess;
-}
+// The two callers of the replay: the cached entry, on the engine's record
+// and its returnCode, delivering as Num_Form_Calc does; and an evaluation on
+// a record of its own, with its slots and its code on the caller's stack.
+struct CachedCall {
+    double *result;
+    int16_t &Code() { return engineState.returnCode; }
+    [[gnu::always_inline]] int32_t Finish(double value) {
+        engineState.result = value;
+        if (engineState.returnCode != kSuccess) return ShowCachedCode();
+        if (result != nullptr) *result = value;
+        return kSuccess;
+    }
+};
+
+struct OwnCall {
+    int16_t code;
+    double value;
+    int16_t &Code() { return code; }
+    [[gnu::always_inline]] int32_t Finish(double last) {
+        value = last;
+        return code;
+    }
+};
 
 }  // namespace
 
@@ -69,20 +87,13 @@ const char *const kReplayDispatch = ZERKON_REPLAY_SWITCH ? "switch" : "goto";
 #define ZERKON_SEPARATE_DISPATCH
 #endif
 
-ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
-    EngineState &st = engineState;
-    EvaluationRecord &rec = evaluationRecord;
-    RestoreEatenText();
-    if (rec.fatalCode != 0) {
-        st.result = 0.0;
-        SetReturnCode(rec.fatalCode);
-        return ShowCachedCode();
-    }
-    SetReturnCode(kSuccess);
-    double *slot = rec.slots;
-    slot[kSlotX] = st.x;
-    slot[kSlotY] = st.y;
-    slot[kSlotZ] = st.z;
+namespace {
+
+// Runs the steps of rec over slot (x, y and z in their slots already),
+// raising warnings into call.Code(); ends with call.Finish(value).
+template <class Call>
+ZERKON_SEPARATE_DISPATCH int32_t RunSteps(const EvaluationRecord &rec, double *slot, Call &call) {
+    int16_t &warning = call.Code();
     double last = 0.0;
     const Step *step = rec.steps;
 
@@ -125,22 +136,22 @@ ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
     goto *kHandlers[step->opcode];
 #endif
 
-#define ZERKON_KIND_HANDLERS(name, kind)                          \
-    ZERKON_HANDLER(name##_slots, Opcode(kind, kFromSlots))        \
-    last = RunStep<kind>(*step, kFromSlots, slot, last);          \
-    ZERKON_NEXT();                                                \
-    ZERKON_HANDLER(name##_left, Opcode(kind, kLeftFromLast))      \
-    last = RunStep<kind>(*step, kLeftFromLast, slot, last);       \
-    ZERKON_NEXT();                                                \
-    ZERKON_HANDLER(name##_right, Opcode(kind, kRightFromLast))    \
-    last = RunStep<kind>(*step, kRightFromLast, slot, last);      \
+#define ZERKON_KIND_HANDLERS(name, kind)                                   \
+    ZERKON_HANDLER(name##_slots, Opcode(kind, kFromSlots))                 \
+    last = RunStep<kind>(*step, kFromSlots, slot, last, warning);          \
+    ZERKON_NEXT();                                                         \
+    ZERKON_HANDLER(name##_left, Opcode(kind, kLeftFromLast))               \
+    last = RunStep<kind>(*step, kLeftFromLast, slot, last, warning);       \
+    ZERKON_NEXT();                                                         \
+    ZERKON_HANDLER(name##_right, Opcode(kind, kRightFromLast))             \
+    last = RunStep<kind>(*step, kRightFromLast, slot, last, warning);      \
     ZERKON_NEXT();
-#define ZERKON_FUNCTION_HANDLERS(code)                                      \
-    ZERKON_HANDLER(function##code##_slots, FunctionOpcode(code, kFromSlots)) \
-    last = FunctionValue(code, slot[step->left]);                           \
-    ZERKON_NEXT();                                                          \
+#define ZERKON_FUNCTION_HANDLERS(code)                                         \
+    ZERKON_HANDLER(function##code##_slots, FunctionOpcode(code, kFromSlots))   \
+    last = FunctionValue(code, slot[step->left], warning);                     \
+    ZERKON_NEXT();                                                             \
     ZERKON_HANDLER(function##code##_left, FunctionOpcode(code, kLeftFromLast)) \
-    last = FunctionValue(code, last);                                       \
+    last = FunctionValue(code, last, warning);                                 \
     ZERKON_NEXT();
 
     ZERKON_KINDS(ZERKON_KIND_HANDLERS)
@@ -151,12 +162,12 @@ ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
             last = slot[rec.resultSlot];
             [[fallthrough]];
             ZERKON_HANDLER(stopWithLast, kOpcodeStopWithLast)
-            return Deliver(last, result);
+            return call.Finish(last);
             default:
 #if defined(__GNUC__)
                 __builtin_unreachable();  // the recorder writes no other opcode
 #else
-                return Deliver(last, result);
+                return call.Finish(last);
 #endif
         }
         slot[step->target] = last;
@@ -166,7 +177,7 @@ ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
 stop:
     last = slot[rec.resultSlot];
 stopWithLast:
-    return Deliver(last, result);
+    return call.Finish(last);
 #endif
 #undef ZERKON_FUNCTION_HANDLERS
 #undef ZERKON_KIND_HANDLERS
@@ -174,6 +185,53 @@ stopWithLast:
 #undef ZERKON_HANDLER
 #undef ZERKON_KINDS
 #undef ZERKON_FUNCTION_CODES
+}
+
+}  // namespace
+
+int32_t ReplayAndDeliver(double *result) {
+    EngineState &st = engineState;
+    EvaluationRecord &rec = evaluationRecord;
+    RestoreEatenText();
+    if (rec.fatalCode != 0) {
+        st.result = 0.0;
+        SetReturnCode(rec.fatalCode);
+        return ShowCachedCode();
+    }
+    SetReturnCode(kSuccess);
+    double *slot = rec.slots;
+    slot[kSlotX] = st.x;
+    slot[kSlotY] = st.y;
+    slot[kSlotZ] = st.z;
+    CachedCall call{result};
+    return RunSteps(rec, slot, call);
+}
+
+int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, double y, double z, double *value) {
+    if (rec.fatalCode != 0) return rec.fatalCode;
+    slot[kSlotX] = x;
+    slot[kSlotY] = y;
+    slot[kSlotZ] = z;
+    OwnCall call{kSuccess, 0.0};
+    const int32_t code = RunSteps(rec, slot, call);
+    *value = call.value;
+    return code;
+}
+
+int16_t ReplayPrefix(const EvaluationRecord &rec) {
+    bool written[kSlotCount] = {};
+    int16_t prefix = static_cast<int16_t>(kSlotFirstConstant + rec.constantCount);
+    const auto read = [&](int16_t slot) {
+        if (!written[slot] && slot >= prefix) prefix = static_cast<int16_t>(slot + 1);
+    };
+    for (int16_t i = 0; i < rec.stepCount; ++i) {
+        const Step &step = rec.steps[i];
+        read(step.left);
+        if (step.kind < kStepCopy) read(step.right);
+        written[step.target] = true;
+    }
+    read(rec.resultSlot);
+    return prefix;
 }
 
 }  // namespace ostrel::engine

@@ -45,6 +45,8 @@ EngineState engineState = {
     .rightValue = 0.0,
     .rightEnd = 0,
     .exponentSign = 0,
+    .fatalStart = -1,
+    .fatalEnd = -1,
 };
 
 }  // namespace ostrel::engine

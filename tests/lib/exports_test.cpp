@@ -15,6 +15,7 @@ int OstrelEmptyFormulaBoxesFromC(void);
 int OstrelAllExportsTakenFromC(void);
 int OstrelCodeNamesFromC(void);
 int OstrelVersionAgreesFromC(void);
+int OstrelCompiledFormulaFromC(void);
 }
 
 namespace {
@@ -39,6 +40,9 @@ const std::set<std::string> kExpectedExports = {
     "ostrel_code_name", "ostrel_code_message", "ostrel_codes",
     // Version.
     "ostrel_version",
+    // Compiled formulas, for any thread.
+    "ostrel_compile", "ostrel_free", "ostrel_eval", "ostrel_eval_array", "ostrel_roots",
+    "ostrel_roots_of",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.
@@ -71,6 +75,8 @@ TEST(LibraryExports, ExactlyTheInterfaceNames) {
 }
 
 TEST(LibraryHeaderFromC, EveryExportHasItsDeclaredType) { EXPECT_EQ(OstrelAllExportsTakenFromC(), 1); }
+
+TEST(LibraryHeaderFromC, CompiledFormulasFromC) { EXPECT_EQ(OstrelCompiledFormulaFromC(), 1); }
 
 TEST(LibraryHeaderFromC, EvaluatesThroughTheLibrary) {
     double value = 0;

@@ -34,6 +34,17 @@ static const char *(*const codeName)(int32_t) = ostrel_code_name;
 static const char *(*const codeMessage)(int32_t, int32_t) = ostrel_code_message;
 static int32_t (*const codes)(int32_t *, int32_t) = ostrel_codes;
 static const char *(*const version)(void) = ostrel_version;
+static ostrel_formula *(*const compileFormula)(const char *, int32_t, ostrel_error *) = ostrel_compile;
+static void (*const freeFormula)(ostrel_formula *) = ostrel_free;
+static int32_t (*const evalPoint)(const ostrel_formula *, double, double, double, double *) =
+    ostrel_eval;
+static int32_t (*const evalArray)(const ostrel_formula *, int64_t, const double *, const double *,
+                                  const double *, double, double, double *, int32_t *) =
+    ostrel_eval_array;
+static int32_t (*const rootsOfFormula)(const ostrel_formula *, double, double, double, double,
+                                       int32_t, int32_t *, double *, int32_t *) = ostrel_roots;
+static int32_t (*const rootsOfFunction)(ostrel_function, void *, double, double, int32_t,
+                                        int32_t *, double *, int32_t *) = ostrel_roots_of;
 
 static int boxesShown = 0;
 
@@ -71,7 +82,42 @@ int OstrelAllExportsTakenFromC(void) {
     return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
            brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
            calcBr != NULL && setMessageBox != NULL && setProgress != NULL && codeName != NULL &&
-           codeMessage != NULL && codes != NULL && version != NULL;
+           codeMessage != NULL && codes != NULL && version != NULL && compileFormula != NULL &&
+           freeFormula != NULL && evalPoint != NULL && evalArray != NULL &&
+           rootsOfFormula != NULL && rootsOfFunction != NULL;
+}
+
+/* x^2 - offset for ostrel_roots_of, offset from the context. */
+static double ShiftedSquare(double x, void *context, int32_t *code) {
+    (void)code;
+    return x * x - *(const double *)context;
+}
+
+/* The compiled-formula entries from C: "x^2-2" compiled, evaluated at 3 and
+ * over an array, its roots found, and the same roots found for a C function;
+ * a wrong text gives its code and message in the error struct. 1 when all
+ * agree. */
+int OstrelCompiledFormulaFromC(void) {
+    ostrel_error error;
+    ostrel_formula *formula;
+    double value = 0.0, xs[2] = {0.0, 2.0}, values[2], roots[4], offset = 2.0;
+    int32_t codes[2], count = 0, kinds[4], ok;
+    memset(&error, 0, sizeof error);
+    error.language = OSTREL_LANGUAGE_ENGLISH;
+    formula = compileFormula("x^2-2", OSTREL_TEXT_UTF8, &error);
+    if (formula == NULL || error.code != OSTREL_SUCCESS) return 0;
+    ok = evalPoint(formula, 3.0, 0.0, 0.0, &value) == 0 && value == 7.0;
+    ok = ok && evalArray(formula, 2, xs, NULL, NULL, 0.0, 0.0, values, codes) == 0 &&
+         values[0] == -2.0 && values[1] == 2.0 && codes[1] == 0;
+    ok = ok && rootsOfFormula(formula, -5.0, 5.0, 0.0, 0.0, 4, &count, roots, kinds) == 0 &&
+         count == 2 && roots[0] < 0.0 && roots[1] > 0.0 && kinds[0] == OSTREL_ROOT_CROSSING;
+    freeFormula(formula);
+    ok = ok && rootsOfFunction(ShiftedSquare, &offset, -5.0, 5.0, 4, &count, roots, kinds) == 0 &&
+         count == 2;
+    formula = compileFormula("*x", OSTREL_TEXT_UTF8, &error);
+    return ok && formula == NULL && error.code == OSTREL_MISPLACED_OPERATOR &&
+           strcmp(error.message, ostrel_code_message(OSTREL_MISPLACED_OPERATOR,
+                                                     OSTREL_LANGUAGE_ENGLISH)) == 0;
 }
 
 /* The names of the codes from C: an empty formula gives OSTREL_EMPTY_FORMULA,
