@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "ostrel.h"
+
 namespace ostrel::engine {
 
 // ---- Limits of the record ----------------------------------------------
@@ -31,42 +33,44 @@ constexpr int kVocabularyWordSize = 10;  // bytes per word, zero-padded
 constexpr int kMessageSize = 256;        // text of one message box
 
 // ---- Return codes ------------------------------------------------------
-
-constexpr int16_t kSuccess = 0;
-constexpr int16_t kFirstFatal = 100;
+//
+// The engine's names of the codes of ostrel.h, whose enum holds the numbers;
+// their messages and classes are in the table of codes (engine/codes.h).
 
 // Warnings (the formula has no value at the point; a fallback is used).
-constexpr int16_t kNegativeRoot = 10;
-constexpr int16_t kAsinRange = 12;
-constexpr int16_t kAcosRange = 13;
-constexpr int16_t kAcosecRange = 14;
-constexpr int16_t kAsecRange = 15;
-constexpr int16_t kAtanhRange = 16;
-constexpr int16_t kAcoshRange = 17;
-constexpr int16_t kAcothRange = 18;
-constexpr int16_t kAsechRange = 19;
-constexpr int16_t kAcosechRange = 20;
-constexpr int16_t kLogRange = 25;
-constexpr int16_t kDivisionByZero = 26;
-constexpr int16_t kExpTooLarge = 27;
-constexpr int16_t kExpTooSmall = 28;
-constexpr int16_t kMoreRootsThanRoom = 30;  // an all-roots search found more than the caller holds
+constexpr int16_t kSuccess = OSTREL_SUCCESS;
+constexpr int16_t kNegativeRoot = OSTREL_NEGATIVE_ROOT;
+constexpr int16_t kAsinRange = OSTREL_ASIN_RANGE;
+constexpr int16_t kAcosRange = OSTREL_ACOS_RANGE;
+constexpr int16_t kAcosecRange = OSTREL_ACOSEC_RANGE;
+constexpr int16_t kAsecRange = OSTREL_ASEC_RANGE;
+constexpr int16_t kAtanhRange = OSTREL_ATANH_RANGE;
+constexpr int16_t kAcoshRange = OSTREL_ACOSH_RANGE;
+constexpr int16_t kAcothRange = OSTREL_ACOTH_RANGE;
+constexpr int16_t kAsechRange = OSTREL_ASECH_RANGE;
+constexpr int16_t kAcosechRange = OSTREL_ACOSECH_RANGE;
+constexpr int16_t kLogRange = OSTREL_LOG_RANGE;
+constexpr int16_t kDivisionByZero = OSTREL_DIVISION_BY_ZERO;
+constexpr int16_t kExpTooLarge = OSTREL_EXP_TOO_LARGE;
+constexpr int16_t kExpTooSmall = OSTREL_EXP_TOO_SMALL;
+constexpr int16_t kMoreRootsThanRoom = OSTREL_MORE_ROOTS_THAN_ROOM;
 
 // Fatal codes.
-constexpr int16_t kBadWord = 100;
-constexpr int16_t kBadBounds = 101;      // a root search's bounds are out of order or unusable
-constexpr int16_t kMissingOpening = 102;
-constexpr int16_t kMissingClosing = 103;
-constexpr int16_t kEmptyParentheses = 104;
-constexpr int16_t kMisplacedOperator = 105;
-constexpr int16_t kBadOperand = 106;
-constexpr int16_t kEmptyFormula = 109;
-constexpr int16_t kBadLoopCount = 110;   // a root search's interval count (or capacity) is wrong
-constexpr int16_t kFormulaTooLong = 111;
-constexpr int16_t kTooManyPairs = 112;
-constexpr int16_t kTooManyValues = 113;
-constexpr int16_t kLiteralTooLong = 114;
-constexpr int16_t kStoppedByHost = 125;  // a root search stopped by its host's progress hook; no box shows it
+constexpr int16_t kFirstFatal = OSTREL_FIRST_FATAL;
+constexpr int16_t kBadWord = OSTREL_BAD_WORD;
+constexpr int16_t kBadBounds = OSTREL_BAD_BOUNDS;
+constexpr int16_t kMissingOpening = OSTREL_MISSING_OPENING;
+constexpr int16_t kMissingClosing = OSTREL_MISSING_CLOSING;
+constexpr int16_t kEmptyParentheses = OSTREL_EMPTY_PARENTHESES;
+constexpr int16_t kMisplacedOperator = OSTREL_MISPLACED_OPERATOR;
+constexpr int16_t kBadOperand = OSTREL_BAD_OPERAND;
+constexpr int16_t kEmptyFormula = OSTREL_EMPTY_FORMULA;
+constexpr int16_t kBadLoopCount = OSTREL_BAD_LOOP_COUNT;
+constexpr int16_t kFormulaTooLong = OSTREL_FORMULA_TOO_LONG;
+constexpr int16_t kTooManyPairs = OSTREL_TOO_MANY_PAIRS;
+constexpr int16_t kTooManyValues = OSTREL_TOO_MANY_VALUES;
+constexpr int16_t kLiteralTooLong = OSTREL_LITERAL_TOO_LONG;
+constexpr int16_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;  // no box shows it
 
 // ---- The record ----------------------------------------------------------
 
