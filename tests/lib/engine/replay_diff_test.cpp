@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/function_table.h"
+#include "engine/record.h"
 #include "engine_test_support.h"
 
 namespace ostrel::test {
@@ -266,6 +267,11 @@ class Generator {
         return out;
     }
 };
+
+// The program runs the replay it was built against.
+TEST(ReplayDispatch, IsTheOneThisProgramWasBuiltWith) {
+    EXPECT_STREQ(engine::kReplayDispatch, ZERKON_EXPECTED_REPLAY_DISPATCH);
+}
 
 TEST_F(EngineTest, GeneratedFormulasAgreeOnBothPaths) {
     Generator generator(20261216);
