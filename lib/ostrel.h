@@ -6,9 +6,11 @@
  * between two bounds of x.
  *
  * Every entry returns a ReturnCode sign-extended into a 32-bit integer:
- *   0        success
- *   1..99    warning: the formula has no value at the point; a fallback was used
- *   100..    fatal: the formula or the arguments are wrong
+ *   0                  success
+ *   1 up to the fatal  warning: the formula has no value at the point; a
+ *                      fallback was used
+ *   OSTREL_FIRST_FATAL and up
+ *                      fatal: the formula or the arguments are wrong
  * (Brent_VB2 alone returns a double.) Each code has a name below, and
  * OSTREL_IS_FATAL tells the classes apart.
  *
@@ -175,10 +177,11 @@ OSTREL_API double Brent_VB2(int16_t index);
  * computed formula is rounding noise over a short stretch, is one root in
  * the middle of that stretch. *count receives the number of roots that exist.
  *
- * Returns 0; 30 (warning, no box) when more roots exist than capacity;
- * in a fatal box: 109 for an empty formula, 101 when the bounds are not
- * finite or xlow is not below xhigh, 110 when capacity is negative, count
- * is NULL or roots is NULL with capacity > 0 (capacity 0 only counts); or
+ * Returns 0; OSTREL_MORE_ROOTS_THAN_ROOM (warning, no box) when more roots
+ * exist than capacity; in a fatal box: OSTREL_EMPTY_FORMULA, OSTREL_BAD_BOUNDS
+ * when the bounds are not finite or xlow is not below xhigh,
+ * OSTREL_BAD_LOOP_COUNT when capacity is negative, count is NULL or roots is
+ * NULL with capacity > 0 (capacity 0 only counts); or
  * the fatal code of a formula that does not compile (*count stays 0). */
 OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, double y,
                             double z, int32_t capacity, int32_t *count, double *roots,

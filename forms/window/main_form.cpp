@@ -29,7 +29,6 @@ using BrentFunction = std::int32_t(const char *formula, double xlow, double xhig
                                    std::int32_t *count, double *roots);
 
 constexpr const char *kListFileName = "DvEquation.txt";
-constexpr std::int32_t kFirstFatalCode = 100;
 constexpr int kComboFontHeight = 13;
 
 const QColor kEtchShadow(0x80, 0x80, 0x80);
@@ -213,7 +212,7 @@ void Button1On(forms::Form &form) {
                                    });
     // The library has shown its box for a fatal code; nothing changes. A
     // search stopped by the user shows nothing either.
-    if (state.returnCode >= kFirstFatalCode) return;
+    if (OSTREL_IS_FATAL(state.returnCode)) return;
 
     ShowOutcome(form, state.resultForm, state.equation, state.returnCode, state.rootCount, state.roots);
     AppendOnce(forms::ControlText(state.combo));
