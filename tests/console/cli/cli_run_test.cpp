@@ -2,8 +2,12 @@
 // the command line, standard input and locale of each row; every row gives
 // the whole standard output, standard error and exit status.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -252,5 +256,135 @@ TEST(CliEvalInput, EveryLineAcrossReadBlocksGetsItsValue) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, expected);
 }
+
+}  // namespace
+
+namespace {
+
+// A folder of the test's own, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        char pattern[] = "/tmp/zerkon-cli-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        path_ = made != nullptr ? made : "";
+    }
+    ~TemporaryFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string FileText(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// ---- The user's encoding ---------------------------------------------------------
+
+// A Japanese locale in EUC-JP, an encoding other than UTF-8 and code page
+// 932, made for the test from the system's locale sources.
+class CliEucJp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string locale = folder_.Path() + "/ja_JP.eucJP";
+        const PipedRun made = RunPiped(
+            std::vector<std::string>{"/usr/bin/localedef", "-i", "ja_JP", "-f", "EUC-JP", locale}, "",
+            {"PATH=/usr/bin:/bin"});
+        if (made.exitCode != 0) GTEST_SKIP() << "localedef cannot make ja_JP.eucJP: " << made.err;
+        environment_ = {"LOCPATH=" + folder_.Path(), "LC_ALL=ja_JP.eucJP"};
+    }
+
+    TemporaryFolder folder_;
+    std::vector<std::string> environment_;
+};
+
+TEST_F(CliEucJp, FormulaIsReadAndMessagesWrittenInTheLocalesEncoding) {
+    // π in EUC-JP is A6 D0; the library reads it as 3.1416.
+    const PipedRun pi = RunZerkon({"eval", "2*\xA6\xD0", "0"}, "", environment_);
+    EXPECT_EQ(pi.out, "6.2832\n");
+    EXPECT_EQ(pi.exitCode, 0) << pi.err;
+
+    // The message of code 101 (上下限の指定に誤りがあります。) in EUC-JP.
+    const PipedRun bounds = RunZerkon({"roots", "x", "1", "0"}, "", environment_);
+    EXPECT_EQ(bounds.exitCode, 3);
+    EXPECT_NE(bounds.err.find("\xBE\xE5\xB2\xBC\xB8\xC2\xA4\xCE\xBB\xD8\xC4\xEA\xA4\xCB\xB8\xED\xA4\xEA"),
+              std::string::npos)
+        << bounds.err;
+}
+
+TEST_F(CliEucJp, TextWithoutACodePage932FormIsRefused) {
+    // A JIS X 0212 character (three bytes from 0x8F in EUC-JP) has no code
+    // page 932 form: it must reach the library as text it refuses.
+    const PipedRun run = RunZerkon({"eval", "x+\x8F\xB0\xA1", "1"}, "", environment_);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("OSTREL_BAD_WORD"), std::string::npos) << run.err;
+}
+
+#ifdef ZERKON_CLI_PLOT
+// ---- plot -----------------------------------------------------------------------------
+
+const std::vector<std::string> kPlotEnvironment = {"LC_ALL=C.UTF-8", "XDG_RUNTIME_DIR=" ZERKON_TEST_RUNTIME_DIR};
+
+TEST(CliPlot, WritesSvgAndPngByTheFilesName) {
+    TemporaryFolder folder;
+    const std::string svg = folder.Path() + "/cubic.svg";
+    const std::string png = folder.Path() + "/cubic.PNG";
+    const PipedRun toSvg = RunZerkon({"plot", "-o", svg, "x^3-3*x+1", "-3", "3"}, "", kPlotEnvironment);
+    EXPECT_EQ(toSvg.exitCode, 0);
+    EXPECT_EQ(toSvg.out + toSvg.err, "");
+    const std::string svgText = FileText(svg);
+    EXPECT_EQ(svgText.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+
+    const PipedRun toPng =
+        RunZerkon({"plot", "--size", "400x300", "--output", png, "x^3-3*x+1", "-3", "3"}, "", kPlotEnvironment);
+    EXPECT_EQ(toPng.exitCode, 0);
+    EXPECT_EQ(toPng.out + toPng.err, "");
+    EXPECT_EQ(FileText(png).substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+}
+
+struct PlotFailure {
+    const char *name;
+    std::vector<std::string> arguments;  // "@" stands for the folder
+    std::string errStart;
+    int status;
+};
+
+const PlotFailure kPlotFailures[] = {
+    {"FatalFormula", {"plot", "-o", "@/a.svg", "x+@", "-1", "1"}, "zerkon: " + kBadWord, 3},
+    {"BoundsReversed", {"plot", "-o", "@/a.svg", "x", "1", "-1"}, "zerkon: code 101 (OSTREL_BAD_BOUNDS)", 3},
+    {"FolderMissing", {"plot", "-o", "@/no/such/folder/a.png", "x", "-1", "1"}, "zerkon: ", 3},
+    {"MissingOutput", {"plot", "x", "-1", "1"}, "zerkon: missing option -o FILE\nusage: zerkon plot", 2},
+    {"OtherExtension", {"plot", "-o", "@/a.jpg", "x", "-1", "1"}, "zerkon: ", 2},
+    {"BadSize", {"plot", "-o", "@/a.png", "--size", "10x10", "x", "-1", "1"}, "zerkon: --size is not WxH", 2},
+    {"MissingArgument", {"plot", "-o", "@/a.png", "x", "-1"}, "zerkon: missing argument HIGH\n", 2},
+};
+
+class CliPlotFailure : public ::testing::TestWithParam<PlotFailure> {};
+
+TEST_P(CliPlotFailure, WritesNoFileAndSaysWhy) {
+    TemporaryFolder folder;
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string &argument : arguments)
+        if (argument[0] == '@') argument = folder.Path() + argument.substr(1);
+    const PipedRun run = RunZerkon(arguments, "", kPlotEnvironment);
+    EXPECT_EQ(run.exitCode, GetParam().status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(GetParam().errStart, 0), 0u) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliPlotFailure, ::testing::ValuesIn(kPlotFailures),
+                         [](const ::testing::TestParamInfo<PlotFailure> &info) {
+                             return std::string(info.param.name);
+                         });
+#endif
 
 }  // namespace
