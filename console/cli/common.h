@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "code_table.h"
+#include "ostrel.h"
 
 namespace zerkon::cli {
 

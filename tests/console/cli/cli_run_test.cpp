@@ -367,6 +367,8 @@ const PlotFailure kPlotFailures[] = {
     {"MissingArgument", {"plot", "-o", "@/a.png", "x", "-1"}, "zerkon: missing argument HIGH\n", 2},
 };
 
+void PrintTo(const PlotFailure &row, std::ostream *os) { *os << row.name; }
+
 class CliPlotFailure : public ::testing::TestWithParam<PlotFailure> {};
 
 TEST_P(CliPlotFailure, WritesNoFileAndSaysWhy) {
@@ -386,5 +388,55 @@ INSTANTIATE_TEST_SUITE_P(Rows, CliPlotFailure, ::testing::ValuesIn(kPlotFailures
                              return std::string(info.param.name);
                          });
 #endif
+
+}  // namespace
+
+namespace {
+
+// ---- Bash completion ---------------------------------------------------------------
+
+struct Completion {
+    const char *name;
+    std::string line;  // the words typed so far; the last is being completed
+    std::string expected;
+};
+
+const Completion kCompletions[] = {
+    {"Subcommands", "zerkon ", "roots eval plot codes --help --version"},
+    {"SubcommandPrefix", "zerkon co", "codes"},
+    {"RootsOptions", "zerkon roots --", "--scan --format --help"},
+    {"PlotOptions", "zerkon plot --", "--output --size --help"},
+    {"Formats", "zerkon eval --format ", "text csv json"},
+    {"FormatsAfterLetter", "zerkon roots -f j", "json"},
+    {"Codes", "zerkon codes 12", "12 120 121 122 123 124 125"},
+    {"NothingForANumber", "zerkon roots -y ", ""},
+};
+
+void PrintTo(const Completion &row, std::ostream *os) { *os << row.name; }
+
+class CliCompletion : public ::testing::TestWithParam<Completion> {};
+
+TEST_P(CliCompletion, OffersTheWordsThatFit) {
+    // The completion function runs in a plain bash, with the built program
+    // standing for zerkon.
+    const std::string script = "source '" ZERKON_COMPLETION_FILE "'\n"
+                               "zerkon() { '" ZERKON_PROGRAM "' \"$@\"; }\n"
+                               "line='" + GetParam().line + "'\n"
+                               "read -ra COMP_WORDS <<< \"$line\"\n"
+                               "[[ $line == *' ' ]] && COMP_WORDS+=('')\n"
+                               "COMP_WORDS[0]='" ZERKON_PROGRAM "'\n"
+                               "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))\n"
+                               "_zerkon\n"
+                               "echo \"${COMPREPLY[*]}\"\n";
+    const PipedRun run =
+        RunPiped(std::vector<std::string>{"/bin/bash", "--norc", "-c", script}, "", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, GetParam().expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliCompletion, ::testing::ValuesIn(kCompletions),
+                         [](const ::testing::TestParamInfo<Completion> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
