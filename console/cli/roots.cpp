@@ -28,7 +28,7 @@ struct Found {
     std::int32_t code = 0;
     std::vector<double> roots;
     std::vector<std::int32_t> flags;  // empty for the designed scan
-    std::optional<std::int32_t> evaluations;
+    std::optional<std::int32_t> evaluations;  // none from the designed scan
 };
 
 struct Problem {
@@ -47,9 +47,6 @@ const std::vector<OptionSpec> kOptions = {
     {"z", 'z', true},
 };
 
-// The evaluations of the last search, where the library reports them; it
-// does not through its exported entries yet.
-std::optional<std::int32_t> EvaluationsOfLastSearch() { return std::nullopt; }
 
 Found SearchAll(const Problem &p) {
     Found found;
@@ -60,7 +57,7 @@ Found SearchAll(const Problem &p) {
         found.flags.assign(static_cast<std::size_t>(room), 0);
         found.code = BrentAll(p.formula.c_str(), p.xlow, p.xhigh, p.y, p.z, room, &count, found.roots.data(),
                               found.flags.data());
-        found.evaluations = EvaluationsOfLastSearch();
+        found.evaluations = ostrel_brent_all_evaluations();
         // More roots than room: once more with room for every one.
         if (found.code == OSTREL_MORE_ROOTS_THAN_ROOM && count > room) {
             room = count;
@@ -79,8 +76,8 @@ Found SearchByScan(const Problem &p) {
     Found found;
     double roots[kScanRoom] = {};
     std::int32_t count = 0;
+    // The designed scan does not report its evaluations.
     found.code = Brent(p.formula.c_str(), p.xlow, p.xhigh, p.y, p.z, &count, roots);
-    found.evaluations = EvaluationsOfLastSearch();
     if (!OSTREL_IS_FATAL(found.code))
         found.roots.assign(roots, roots + std::clamp<std::int32_t>(count, 0, kScanMostRoots));
     return found;

@@ -28,6 +28,9 @@ constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
 // other entry of the library.
 AllRootsState brentAllState;
 
+// The evaluations of the last BrentAll, for ostrel_brent_all_evaluations.
+int32_t lastEvaluations = 0;
+
 struct FormulaPoint {
     const char *formula;
     double y;
@@ -50,6 +53,7 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
                                        double *roots, int32_t *multiplicity) {
     using namespace ostrel::roots;
     if (count != nullptr) *count = 0;
+    lastEvaluations = 0;
     if (formula == nullptr || formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
     if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh))
         return RefuseArguments(kCodeBadBounds);
@@ -60,7 +64,10 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
     BeginCountedProgress(kAllRootsBudget, kProgressInterval);
     const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
                                                  capacity, roots, multiplicity);
+    lastEvaluations = outcome.evaluations;
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
     return outcome.rootCount > capacity ? kCodeMoreRootsThanCapacity : 0;
 }
+
+extern "C" OSTREL_API int32_t ostrel_brent_all_evaluations(void) { return ostrel::roots::lastEvaluations; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel.h"
 #include "program_run.h"
 
 namespace {
@@ -54,7 +55,7 @@ const Row kRows[] = {
      "x,kind\n-2,crossing\n2,crossing\n", "", 0},
     {"RootsJson", {"roots", "--format=json", "x^2-4", "-10", "10"}, "", kEnglish,
      "{\"formula\":\"x^2-4\",\"low\":-10,\"high\":10,\"y\":0,\"z\":0,\"search\":\"all\",\"code\":0,\"count\":2,"
-     "\"roots\":[{\"x\":-2,\"kind\":\"crossing\"},{\"x\":2,\"kind\":\"crossing\"}],\"evaluations\":null}\n",
+     "\"roots\":[{\"x\":-2,\"kind\":\"crossing\"},{\"x\":2,\"kind\":\"crossing\"}],\"evaluations\":N}\n",
      "", 0},
     {"RootsNone", {"roots", "x^2+1", "-10", "10"}, "", kEnglish, "", "", 0},
     {"RootsWithYAndZ", {"roots", "-y", "3", "-z", "1", "x-y-z", "-10", "10"}, "", kEnglish, "4 crossing\n", "", 0},
@@ -66,7 +67,7 @@ const Row kRows[] = {
     {"RootsFatalFormula", {"roots", "x+@", "-1", "1"}, "", kEnglish, "", "zerkon: " + kBadWord, 3},
     {"RootsFatalFormulaJson", {"roots", "--format", "json", "x+@", "-1", "1"}, "", kEnglish,
      "{\"formula\":\"x+@\",\"low\":-1,\"high\":1,\"y\":0,\"z\":0,\"search\":\"all\",\"code\":100,\"count\":0,"
-     "\"roots\":[],\"evaluations\":null}\n",
+     "\"roots\":[],\"evaluations\":1}\n",
      "zerkon: " + kBadWord, 3},
     {"RootsBoundsReversed", {"roots", "x", "1", "-1"}, "", kEnglish, "",
      "zerkon: code 101 (OSTREL_BAD_BOUNDS): the bounds of x are wrong: the lower is not below the upper, or a "
@@ -178,11 +179,24 @@ bool PlainText(const std::string &text) {
     return true;
 }
 
+// A row may write the evaluations of a search in JSON as N where their
+// number is the search's business (a test below checks it against the
+// library's); the run's number is then read as N.
+std::string WithEvaluationsAsN(std::string text) {
+    const std::string key = "\"evaluations\":";
+    const std::size_t digits = text.find(key);
+    if (digits == std::string::npos) return text;
+    std::size_t end = digits + key.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return text.replace(digits + key.size(), end - digits - key.size(), "N");
+}
+
 TEST_P(CliRun, GivesItsOutputErrorsAndStatus) {
     const Row &row = GetParam();
     const PipedRun run = RunZerkon(row.arguments, row.input, row.environment);
     ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.out, row.out);
+    const bool evaluationsAsN = row.out.find("\"evaluations\":N") != std::string::npos;
+    EXPECT_EQ(evaluationsAsN ? WithEvaluationsAsN(run.out) : run.out, row.out);
     // Rows with an empty expected error and a status of 2 only say that
     // the usage was printed there.
     if (row.status == 2 && row.err.empty()) {
@@ -217,8 +231,18 @@ TEST(CliJson, RootsReadBackAsTheSameNumbers) {
     // The parser's repr of each double is its shortest text again.
     EXPECT_EQ(ReadBackWithPython(run.out, "'\\n'.join(repr(r['x']) + ' ' + r['kind'] for r in d['roots'])") ,
               text.out);
+    // The evaluations are those the library reports for the same search.
+    int32_t count = 0;
+    double roots[3];
+    ASSERT_EQ(BrentAll("x^3-3*x+1", -10, 10, 0, 0, 3, &count, roots, nullptr), 0);
     EXPECT_EQ(ReadBackWithPython(run.out, "d['code'], d['count'], d['search'], d['evaluations']"),
-              "0 3 all None\n");
+              "0 3 all " + std::to_string(ostrel_brent_all_evaluations()) + "\n");
+}
+
+TEST(CliJson, TheDesignedScanReportsNoEvaluations) {
+    const PipedRun run = RunZerkon({"roots", "--scan", "--format", "json", "x-0.5", "-10", "10"}, "", kEnglish);
+    EXPECT_EQ(ReadBackWithPython(run.out, "d['search'], d['roots'], d['evaluations']"),
+              "scan [{'x': 0.5, 'kind': None}] None\n");
 }
 
 TEST(CliJson, InputPointsReadBackAsAnArray) {
