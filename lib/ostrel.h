@@ -187,6 +187,12 @@ OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, doub
                             double z, int32_t capacity, int32_t *count, double *roots,
                             int32_t *multiplicity);
 
+/* The evaluations of the formula that the last BrentAll of this process
+ * made: 0 before the first and after a call refused for its arguments.
+ * Like the searches' other working values it is process-wide: read it
+ * before the next search. Shows no box. */
+OSTREL_API int32_t ostrel_brent_all_evaluations(void);
+
 /* One root (and its mirror about 0) by the secant method from t0 and t1,
  * varying x with y and z fixed. roots[] needs room for 2. */
 OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,
