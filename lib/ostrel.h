@@ -134,8 +134,9 @@ typedef void (*OstrelMessageBoxHandler)(const char *title, const char *text, int
 
 /* Installs the handler through which the library shows its message boxes,
  * and returns the one it replaces. NULL restores the built-in handler, which
- * writes to the controlling terminal (waiting for Enter) or else to
- * standard error. */
+ * writes to the controlling terminal (waiting for Enter) when standard
+ * input is that terminal and the program is in its foreground, or else to
+ * standard error without waiting. */
 OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandler handler);
 
 /* ---- Progress of a search ------------------------------------------------ */
