@@ -8,6 +8,7 @@ JOBS=${JOBS:-2}
 PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
           qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev fonts-ipafont-gothic
+          qt6-translations-l10n
           clang libclang-rt-14-dev
           python3 fp-utils libchm-bin groff-base mandoc)
 
