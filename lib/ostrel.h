@@ -149,7 +149,8 @@ OSTREL_API int32_t Num_Form_Calc3(const char *formula, double x, double y, doubl
 /* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed. Scans in
  * steps of 0.01 (then 0.001 when nothing was found) and refines each change
  * of sign with a secant iteration. Stores at most 10 roots in roots[];
- * *count receives their number. */
+ * *count receives their number. A NULL count or roots is refused with 110
+ * in a fatal box (so in BrentEx and Brent_VB1). */
 OSTREL_API int32_t Brent(const char *formula, double xlow, double xhigh, double y,
                          double z, int32_t *count, double *roots);
 /* One pass of Brent's scan with the step (xhigh - xlow) / n. Only the low
@@ -194,7 +195,8 @@ OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, doub
 OSTREL_API int32_t ostrel_brent_all_evaluations(void);
 
 /* One root (and its mirror about 0) by the secant method from t0 and t1,
- * varying x with y and z fixed. roots[] needs room for 2. */
+ * varying x with y and z fixed. roots[] needs room for 2. A NULL count or
+ * roots is refused with 110 in a fatal box (so in Secant1). */
 OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,
                           double z, int32_t *count, double *roots);
 /* As Secant, varying y with x and z fixed. */
@@ -227,8 +229,9 @@ typedef void (*OstrelMessageBoxHandler)(const char *title, const char *text, int
 
 /* Installs the handler through which the library shows its message boxes,
  * and returns the one it replaces. NULL restores the built-in handler, which
- * writes to the controlling terminal (waiting for Enter) or else to
- * standard error. */
+ * writes to the controlling terminal (waiting for Enter) when standard
+ * input is that terminal and the program is in its foreground, or else to
+ * standard error without waiting. */
 OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandler handler);
 
 /* ---- Progress of a search ------------------------------------------------ */
