@@ -14,6 +14,7 @@ int OstrelCalcFromC(double x, double *value);
 int OstrelEmptyFormulaBoxesFromC(void);
 int OstrelAllExportsTakenFromC(void);
 int OstrelVersionAgreesFromC(void);
+int OstrelCodeNamesFromC(void);
 }
 
 namespace {
@@ -36,6 +37,8 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_SetProgress",
     // Version.
     "ostrel_version",
+    // Return codes.
+    "ostrel_code_name", "ostrel_code_message", "ostrel_codes",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.
@@ -99,5 +102,7 @@ TEST(LibraryFile, SonameCarriesTheMajorVersion) {
 }
 
 TEST(LibraryHeaderFromC, HandlerInstalledFromCSeesTheBox) { EXPECT_EQ(OstrelEmptyFormulaBoxesFromC(), 1); }
+
+TEST(LibraryHeaderFromC, CodesHaveTheirNamesAndClasses) { EXPECT_EQ(OstrelCodeNamesFromC(), 1); }
 
 }  // namespace
