@@ -35,6 +35,20 @@
 extern "C" {
 #endif
 
+/* ---- Version ------------------------------------------------------------ */
+
+/* The version of this header. The library's file name carries the major
+ * version (libOstrel.so.1): a program built with this header runs with any
+ * library of the same major version and an equal or later minor version. */
+#define OSTREL_VERSION_MAJOR 1
+#define OSTREL_VERSION_MINOR 0
+#define OSTREL_VERSION_PATCH 0
+#define OSTREL_VERSION "1.0.0"
+
+/* The version of the library that is running, "major.minor.patch"; a
+ * constant string. */
+OSTREL_API const char *ostrel_version(void);
+
 /* ---- Return codes ------------------------------------------------------ */
 
 /* One name per return code. Codes 11, 21, 22, 24, 107 and 108 are raised by
@@ -106,19 +120,6 @@ OSTREL_API const char *ostrel_code_message(int32_t code, int32_t language);
 /* Writes up to capacity known codes in ascending order; returns how many exist.
  * codes may be NULL when capacity is 0 or less. */
 OSTREL_API int32_t ostrel_codes(int32_t *codes, int32_t capacity);
-/* ---- Version ------------------------------------------------------------ */
-
-/* The version of this header. The library's file name carries the major
- * version (libOstrel.so.1): a program built with this header runs with any
- * library of the same major version and an equal or later minor version. */
-#define OSTREL_VERSION_MAJOR 1
-#define OSTREL_VERSION_MINOR 0
-#define OSTREL_VERSION_PATCH 0
-#define OSTREL_VERSION "1.0.0"
-
-/* The version of the library that is running, "major.minor.patch"; a
- * constant string. */
-OSTREL_API const char *ostrel_version(void);
 
 /* ---- Evaluation ------------------------------------------------------- */
 
