@@ -41,7 +41,7 @@ void CopyMessage(ostrel_error &error, int32_t code) {
 // The stages, under the lock. Leaves the code in returnCode; on success
 // the engine's record answers text. *normalised receives the engine's
 // normalised text when normalisation ran to its end.
-int16_t RunStages(const char *text, std::string *normalised) {
+int16_t CompileIntoRecord(const char *text, std::string *normalised) {
     engineState.fatalStart = -1;
     engineState.fatalEnd = -1;
     CopyFormula(text);
@@ -108,7 +108,7 @@ OSTREL_API ostrel_formula *ostrel_compile(const char *text, int32_t encoding, os
     }
     auto *formula = new (std::nothrow) ostrel_formula;
     if (formula == nullptr) {
-        SetError(error, kBadLoopCount);  // no room
+        SetError(error, OSTREL_BAD_LOOP_COUNT);  // no room
         return nullptr;
     }
     std::memcpy(formula->text, source.bytes.c_str(), source.bytes.size() + 1);
@@ -118,7 +118,7 @@ OSTREL_API ostrel_formula *ostrel_compile(const char *text, int32_t encoding, os
     {
         std::lock_guard<std::mutex> hold(EngineLock());
         std::string engineText;
-        code = RunStages(formula->text, &engineText);
+        code = CompileIntoRecord(formula->text, &engineText);
         int first = 0;
         int last = 0;
         const SourceText normalised = IsFatal(code) ? Normalised(source) : SourceText{};

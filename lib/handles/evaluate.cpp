@@ -45,7 +45,7 @@ extern "C" {
 OSTREL_API int32_t ostrel_eval(const ostrel_formula *formula, double x, double y, double z,
                                double *value) {
     if (formula == nullptr) return ostrel::engine::kEmptyFormula;
-    if (value == nullptr) return ostrel::engine::kBadLoopCount;
+    if (value == nullptr) return OSTREL_BAD_LOOP_COUNT;
     double result = kNoValue;
     const int32_t code = EvaluatePoint(*formula, x, y, z, &result);
     *value = code == 0 ? result : kNoValue;
@@ -56,7 +56,7 @@ OSTREL_API int32_t ostrel_eval_array(const ostrel_formula *formula, int64_t coun
                                      const double *y, const double *z, double y_fixed,
                                      double z_fixed, double *values, int32_t *codes) {
     if (formula == nullptr) return ostrel::engine::kEmptyFormula;
-    if (count < 0 || (count > 0 && (x == nullptr || values == nullptr))) return ostrel::engine::kBadLoopCount;
+    if (count < 0 || (count > 0 && (x == nullptr || values == nullptr))) return OSTREL_BAD_LOOP_COUNT;
     int32_t first = 0;
     for (int64_t i = 0; i < count; ++i) {
         double result = kNoValue;

@@ -50,7 +50,7 @@ int32_t EvaluateFunctionAt(void *context, double x, double *value) {
 
 int32_t CheckArguments(double xlow, double xhigh, int32_t capacity, const int32_t *count, const double *roots) {
     if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh)) return kBadBounds;
-    if (capacity < 0 || count == nullptr || (capacity > 0 && roots == nullptr)) return kBadLoopCount;
+    if (capacity < 0 || count == nullptr || (capacity > 0 && roots == nullptr)) return OSTREL_BAD_LOOP_COUNT;
     return kSuccess;
 }
 
@@ -60,13 +60,14 @@ int32_t Search(ostrel::roots::AllRootsEvaluator evaluate, void *context, double 
     if (refused != kSuccess) return refused;
     // About 4 MB: never on a thread's stack.
     std::unique_ptr<AllRootsState> state(new (std::nothrow) AllRootsState);
-    if (state == nullptr) return kBadLoopCount;
+    if (state == nullptr) return OSTREL_BAD_LOOP_COUNT;
     const AllRootsOutcome outcome =
         ostrel::roots::FindAllRoots(*state, evaluate, context, xlow, xhigh, capacity, roots, kinds);
     if (outcome.code != kSuccess) return outcome.code;
     *count = outcome.rootCount;
     if (outcome.budgetSpent || outcome.intervalBudgetSpent) return OSTREL_BUDGET_REACHED;
-    return outcome.rootCount > capacity ? kMoreRootsThanRoom : kSuccess;
+    if (outcome.rootCount > capacity) return OSTREL_MORE_ROOTS_THAN_ROOM;
+    return kSuccess;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/function_table.h"
 #include "engine/record.h"
 #include "engine_test_support.h"
 #include "formula_generator.h"
