@@ -40,6 +40,13 @@ run_tests() {
     # and UndefinedBehaviorSanitizer.
     configure_and_build build-sanitize -DZERKON_WERROR=ON -DZERKON_SANITIZE=ON -DZERKON_FORMS=OFF -DZERKON_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
+    # Compiled formulas used from eight threads at once, under
+    # ThreadSanitizer: a lean build of the library and that one test.
+    cmake -S . -B build-tsan -G Ninja -DZERKON_WERROR=ON -DZERKON_THREAD_SANITIZER=ON \
+          -DZERKON_FORMS=OFF -DZERKON_HELP=OFF -DZERKON_BENCH=OFF >/dev/null
+    cmake --build build-tsan -j "$JOBS" --target handles_threads_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ZERKON_THREAD_ROUNDS=10 \
+        ctest --test-dir build-tsan --output-on-failure -R '^Threads\.'
     if [ -x scripts/fuzz-short.sh ]; then scripts/fuzz-short.sh; fi
 }
 

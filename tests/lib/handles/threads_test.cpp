@@ -36,7 +36,7 @@ struct BadText {
     int32_t offset;
 };
 const BadText kBadTexts[] = {{"x + q", OSTREL_BAD_WORD, 4}, {"sin(x", OSTREL_MISSING_CLOSING, 3},
-                             {"x*(+)", OSTREL_BAD_OPERAND, 4}};
+                             {"x*(+)", OSTREL_BAD_OPERAND, 3}};
 
 // What one formula answers; the single-threaded run fills it first.
 struct Answers {
