@@ -277,8 +277,8 @@ enum { OSTREL_TEXT_UTF8 = 0, OSTREL_TEXT_CP932 = 1 };
  * rest. offset and length give the bytes of the caller's own text (as
  * passed, before blanks were removed or any conversion) that the code is
  * about: an unknown character or word, a misplaced operator or operand, an
- * unbalanced or empty parenthesis, a function name. Other codes leave
- * offset -1 and length 0. message is the code's message, UTF-8,
+ * unbalanced or empty parenthesis, a function name, an overlong number.
+ * Other codes leave offset -1 and length 0. message is the code's message, UTF-8,
  * zero-terminated. */
 typedef struct ostrel_error {
     int32_t code;
@@ -295,8 +295,8 @@ typedef struct ostrel_formula ostrel_formula;
  * Returns the compiled formula, or NULL with the fatal code in *error (when
  * error is not NULL): 109 for a NULL or empty text, 111 past 999 bytes of
  * code page 932, 100 for a character outside the language (also any text
- * that is not valid in its encoding), 102 to 106, 112 to 114. On success
- * *error receives code 0. */
+ * that is not valid in its encoding), 102 to 106, 112 to 114; 110 when
+ * no memory can be had. On success *error receives code 0. */
 OSTREL_API ostrel_formula *ostrel_compile(const char *text, int32_t encoding, ostrel_error *error);
 
 /* Releases a compiled formula; NULL is ignored. No call may use it after. */

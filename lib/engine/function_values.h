@@ -1,8 +1,10 @@
 // The values of the functions of the formula language, with their guards.
 // Inline, because both the textual evaluation (ApplyFunction) and the replay
 // of its record (ReplayAndDeliver) compute them, and the replay runs at every
-// point of a root search. A guard that fires raises its warning through
-// SetReturnCode and gives the function's fixed fallback.
+// point of a root search. A guard that fires gives the function's fixed
+// fallback and raises its warning into the code it is handed: the engine's
+// returnCode, or the code of an evaluation on a compiled formula's own
+// slots, which may run on any thread.
 #pragma once
 
 #include <cmath>
@@ -65,64 +67,61 @@ static_assert(functions::kFunctions[functions::kFunctionCount - 1].code == funct
               "the switch's default is the table's last function");
 [[gnu::always_inline]] inline double FunctionValue(int16_t code, double v, int16_t &warning) {
     using namespace functions;
-    const auto Warn = [&warning](int16_t raised) { warning = raised; };
-    const auto ClampExpArgument = [&warning](double u) { return engine::ClampExpArgument(u, warning); };
-    const auto Reciprocal = [&warning](double f) { return engine::Reciprocal(f, warning); };
     const double pi = engineState.pi;
     switch (code) {
         case kAbs: return std::fabs(v);
-        case kExp: return std::exp(ClampExpArgument(v));
+        case kExp: return std::exp(ClampExpArgument(v, warning));
         case kLog:
-            if (v <= 0.0) { Warn(kLogRange); return v; }
+            if (v <= 0.0) { warning = kLogRange; return v; }
             return std::log(v);
         case kSqr:
         case kSqrt:
-            if (v < 0.0) { Warn(kNegativeRoot); return 0.0; }
+            if (v < 0.0) { warning = kNegativeRoot; return 0.0; }
             return std::sqrt(v);
         case kInt: return TruncateToInt32(v);
         case kTan: return std::tan(v);
         case kCos: return std::cos(v);
         case kSin: return std::sin(v);
-        case kCot: return Reciprocal(std::tan(v));
-        case kSec: return Reciprocal(std::cos(v));
+        case kCot: return Reciprocal(std::tan(v), warning);
+        case kSec: return Reciprocal(std::cos(v), warning);
         case kAtan: return std::atan(v);
         case kAcos:
-            if (std::fabs(v) > 1.0) { Warn(kAcosRange); return ClampToUnit(v); }
+            if (std::fabs(v) > 1.0) { warning = kAcosRange; return ClampToUnit(v); }
             return std::acos(v);
         case kAsin:
-            if (std::fabs(v) > 1.0) { Warn(kAsinRange); return ClampToUnit(v); }
+            if (std::fabs(v) > 1.0) { warning = kAsinRange; return ClampToUnit(v); }
             return std::asin(v);
         case kAcot: return pi / 2.0 - std::atan(v);
         case kAsec:
-            if (std::fabs(v) < 1.0) { Warn(kAsecRange); return UnitBySign(v); }
+            if (std::fabs(v) < 1.0) { warning = kAsecRange; return UnitBySign(v); }
             return std::acos(1.0 / v);
-        case kCosec: return Reciprocal(std::sin(v));
+        case kCosec: return Reciprocal(std::sin(v), warning);
         case kAcosec:
-            if (std::fabs(v) < 1.0) { Warn(kAcosecRange); return UnitBySign(v); }
+            if (std::fabs(v) < 1.0) { warning = kAcosecRange; return UnitBySign(v); }
             return std::asin(1.0 / v);
         case kTanh: return std::tanh(v);
-        case kCosh: return std::cosh(ClampExpArgument(v));
-        case kSinh: return std::sinh(ClampExpArgument(v));
-        case kCoth: return Reciprocal(std::tanh(ClampExpArgument(v)));
-        case kSech: return 1.0 / std::cosh(ClampExpArgument(v));
+        case kCosh: return std::cosh(ClampExpArgument(v, warning));
+        case kSinh: return std::sinh(ClampExpArgument(v, warning));
+        case kCoth: return Reciprocal(std::tanh(ClampExpArgument(v, warning)), warning);
+        case kSech: return 1.0 / std::cosh(ClampExpArgument(v, warning));
         case kAtanh:
-            if (std::fabs(v) >= 1.0) { Warn(kAtanhRange); return ClampToUnit(v); }
+            if (std::fabs(v) >= 1.0) { warning = kAtanhRange; return ClampToUnit(v); }
             return std::log((1.0 + v) / (1.0 - v)) / 2.0;
         case kAcosh:
-            if (v < 1.0) { Warn(kAcoshRange); return UnitBySign(v); }
+            if (v < 1.0) { warning = kAcoshRange; return UnitBySign(v); }
             return std::log(v + std::sqrt(v * v - 1.0));
         case kAsinh: return std::log(v + std::sqrt(v * v + 1.0));
         case kAcoth:
-            if (std::fabs(v) <= 1.0) { Warn(kAcothRange); return UnitBySign(v); }
+            if (std::fabs(v) <= 1.0) { warning = kAcothRange; return UnitBySign(v); }
             return std::log((v + 1.0) / (v - 1.0)) / 2.0;
         case kAsech:
-            if (v <= 0.0 || v >= 1.0) { Warn(kAsechRange); return 0.0; }
+            if (v <= 0.0 || v >= 1.0) { warning = kAsechRange; return 0.0; }
             return std::log(1.0 / v + std::sqrt(1.0 / (v * v) - 1.0));
-        case kCosech: return Reciprocal(std::sinh(ClampExpArgument(v)));
+        case kCosech: return Reciprocal(std::sinh(ClampExpArgument(v, warning)), warning);
         default: {  // kAcosech
-            if (v == 0.0) { Warn(kAcosechRange); return v; }
+            if (v == 0.0) { warning = kAcosechRange; return v; }
             double w = 1.0 / v + std::sqrt(1.0 / (v * v) + 1.0);
-            if (w <= 0.0) { Warn(kAcosechRange); return v; }
+            if (w <= 0.0) { warning = kAcosechRange; return v; }
             return std::log(w);
         }
     }

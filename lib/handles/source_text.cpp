@@ -99,7 +99,6 @@ SourceText WithPiAndLowerCase(const SourceText &in) {
             Append(out, std::string_view(&c, 1), in.origins[i]);
         } else {
             Append(out, std::string_view(in.bytes).substr(i, 2), in.origins[i]);
-            out.origins.back() = in.origins[i + 1];
         }
         i += static_cast<size_t>(n);
     }

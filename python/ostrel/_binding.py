@@ -97,7 +97,7 @@ class Formula:
 
     def __del__(self):
         handle = getattr(self, "_handle", None)
-        if handle:
+        if handle and _lib is not None:  # the module may be gone at interpreter exit
             _lib.ostrel_free(handle)
             self._handle = None
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine_test_support.h"
 #include "ostrel.h"
@@ -82,14 +83,27 @@ TEST_P(CompileErrorTest, CodePlaceAndMessage) {
     ostrel_free(formula);
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, CompileErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The rows whose text has a code page 932 spelling of the same length in
+// characters.
+std::vector<ErrorRow> RowsInCodePage932() {
+    std::vector<ErrorRow> rows;
+    for (const ErrorRow &row : kErrors) {
+        const bool spelled = row.code != OSTREL_FORMULA_TOO_LONG && row.text.find('\xFF') == std::string::npos &&
+                             row.text.find("\u00E9") == std::string::npos;
+        if (spelled) rows.push_back(row);
+    }
+    return rows;
+}
+
+class CompileErrorInCodePage932Test : public EngineTableTest<ErrorRow> {};
+
 // The same places when the caller's text is code page 932: a two-byte
 // character counts two bytes, a blank of full width too.
-TEST_P(CompileErrorTest, SamePlacesInCodePage932) {
+TEST_P(CompileErrorInCodePage932Test, SamePlaces) {
     const ErrorRow &row = GetParam();
-    if (row.code == OSTREL_FORMULA_TOO_LONG || row.text.find('\xFF') != std::string::npos ||
-        row.text.find("\u00E9") != std::string::npos) {
-        GTEST_SKIP() << "no code page 932 spelling";
-    }
     const std::string cp932 = Cp932(row.text);
     ostrel_formula *formula = nullptr;
     const ostrel_error inUtf8 = Compile(row.text, OSTREL_TEXT_UTF8, OSTREL_LANGUAGE_ENGLISH, &formula);
@@ -101,7 +115,7 @@ TEST_P(CompileErrorTest, SamePlacesInCodePage932) {
     EXPECT_TRUE(recordedBoxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CompileErrorTest, ::testing::ValuesIn(kErrors),
+INSTANTIATE_TEST_SUITE_P(Rows, CompileErrorInCodePage932Test, ::testing::ValuesIn(RowsInCodePage932()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, MessagesInEitherLanguage) {
