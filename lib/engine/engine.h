@@ -5,8 +5,8 @@
 // The compiled form of a formula is in record.h.
 //
 // Everything here works on EngineState alone; stages report through its
-// returnCode (0 success, 1..99 warning, 100.. fatal) and a fatal code stops
-// the caller at once. The engine allocates nothing: every table has the
+// returnCode (OSTREL_SUCCESS, a warning, or a code that OSTREL_IS_FATAL
+// calls fatal) and a fatal code stops the caller at once. The engine allocates nothing: every table has the
 // fixed size below and ends in a fatal code of its own when it is full.
 //
 // The engine and the platform objects link on their own (they need nothing
@@ -53,10 +53,8 @@ constexpr int16_t kLogRange = OSTREL_LOG_RANGE;
 constexpr int16_t kDivisionByZero = OSTREL_DIVISION_BY_ZERO;
 constexpr int16_t kExpTooLarge = OSTREL_EXP_TOO_LARGE;
 constexpr int16_t kExpTooSmall = OSTREL_EXP_TOO_SMALL;
-constexpr int16_t kMoreRootsThanRoom = OSTREL_MORE_ROOTS_THAN_ROOM;
 
 // Fatal codes.
-constexpr int16_t kFirstFatal = OSTREL_FIRST_FATAL;
 constexpr int16_t kBadWord = OSTREL_BAD_WORD;
 constexpr int16_t kBadBounds = OSTREL_BAD_BOUNDS;
 constexpr int16_t kMissingOpening = OSTREL_MISSING_OPENING;
@@ -65,12 +63,10 @@ constexpr int16_t kEmptyParentheses = OSTREL_EMPTY_PARENTHESES;
 constexpr int16_t kMisplacedOperator = OSTREL_MISPLACED_OPERATOR;
 constexpr int16_t kBadOperand = OSTREL_BAD_OPERAND;
 constexpr int16_t kEmptyFormula = OSTREL_EMPTY_FORMULA;
-constexpr int16_t kBadLoopCount = OSTREL_BAD_LOOP_COUNT;
 constexpr int16_t kFormulaTooLong = OSTREL_FORMULA_TOO_LONG;
 constexpr int16_t kTooManyPairs = OSTREL_TOO_MANY_PAIRS;
 constexpr int16_t kTooManyValues = OSTREL_TOO_MANY_VALUES;
 constexpr int16_t kLiteralTooLong = OSTREL_LITERAL_TOO_LONG;
-constexpr int16_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;  // no box shows it
 
 // ---- The record ----------------------------------------------------------
 
@@ -127,8 +123,8 @@ extern EngineState engineState;
 
 // The one place that sets a code.
 inline void SetReturnCode(int16_t code) { engineState.returnCode = code; }
-inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
-inline bool IsWarning(int16_t code) { return code >= 1 && code < kFirstFatal; }
+inline bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
+inline bool IsWarning(int16_t code) { return code >= 1 && !OSTREL_IS_FATAL(code); }
 
 // ---- Stages --------------------------------------------------------------
 
@@ -171,7 +167,7 @@ int16_t CheckFormula(const char *text, double x, double y, double z, double *res
 void ForgetCompiledFormula();
 
 // Shows returnCode in the library's message box: "エラーコード＝", the code
-// and its message, titled as fatal (code above 99) or warning.
+// and its message, titled as fatal (OSTREL_IS_FATAL) or warning.
 void ShowErrorMessage();
 
 // The message of a code (code page 932, with its two leading blanks), or
