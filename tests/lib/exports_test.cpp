@@ -13,8 +13,8 @@ extern "C" {
 int OstrelCalcFromC(double x, double *value);
 int OstrelEmptyFormulaBoxesFromC(void);
 int OstrelAllExportsTakenFromC(void);
-int OstrelVersionAgreesFromC(void);
 int OstrelCodeNamesFromC(void);
+int OstrelVersionAgreesFromC(void);
 }
 
 namespace {
@@ -27,18 +27,18 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_Calc1", "Num_Form_Calc2", "Num_Form_Calc3",
     // Root searches.
     "Brent", "BrentEx", "Brent_VB1", "Brent_VB2", "Secant", "Secant1",
-    // The all-roots search beside them.
-    "BrentAll",
+    // The all-roots search beside them, and the evaluations it made.
+    "BrentAll", "ostrel_brent_all_evaluations",
     // Out-of-process evaluation.
     "Num_Form_CalcTh", "Num_Form_CalcCr", "Num_Form_CalcMy", "Num_Form_CalcBr",
     // Message box.
     "Num_Form_SetMessageBox",
     // Progress of a search.
     "Num_Form_SetProgress",
-    // Version.
-    "ostrel_version",
     // Return codes.
     "ostrel_code_name", "ostrel_code_message", "ostrel_codes",
+    // Version.
+    "ostrel_version",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.
