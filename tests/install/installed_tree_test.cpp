@@ -48,6 +48,7 @@ std::vector<Part> Parts() {
     std::vector<Part> parts = {
         {"MenuProgram", std::string(ZERKON_BINDIR) + "/zerkon-menu"},
         {"BatchProgram", std::string(ZERKON_BINDIR) + "/zerkon-batch"},
+        {"ScriptCommand", std::string(ZERKON_BINDIR) + "/zerkon"},
         {"LibraryBySoname", kLib + "/libOstrel.so." ZERKON_VERSION_MAJOR},
         {"LibraryFile", kLib + "/libOstrel.so." ZERKON_VERSION},
         {"LibraryLinkName", kLib + "/libOstrel.so"},
