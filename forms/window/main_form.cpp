@@ -34,7 +34,6 @@ constexpr const char *kListFileName = "DvEquation.txt";
 // A list typed by hand stays far below this; a larger file is no such list
 // and is left as it is, so that start stays fast and small.
 constexpr std::size_t kListFileLimit = 1024 * 1024;
-constexpr std::int32_t kFirstFatalCode = 100;
 constexpr int kComboFontHeight = 13;
 
 const QColor kEtchShadow(0x80, 0x80, 0x80);
@@ -275,7 +274,7 @@ void Button1On(forms::Form &form) {
                                    });
     // The library has shown its box for a fatal code; nothing changes. A
     // search stopped by the user shows nothing either.
-    if (state.returnCode >= kFirstFatalCode) return;
+    if (OSTREL_IS_FATAL(state.returnCode)) return;
 
     ShowOutcome(form, state.resultForm, state.equation, state.returnCode, state.rootCount, state.roots);
     AppendOnce(forms::ControlText(state.combo));

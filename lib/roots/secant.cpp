@@ -26,10 +26,6 @@ constexpr int16_t kMaxSeedTries = 6;
 // with its seeds again, the mirror.
 constexpr int32_t kMostEvaluations = 2 + kMaxSeedTries + kMaxSecantSteps * (1 + kMaxSeedTries) + 1;
 
-// The first evaluation returns this code when the value under a square root
-// is negative; the search then takes its first value at 0 instead.
-constexpr int16_t kCodeSquareRoot = engine::kNegativeRoot;
-
 // Which variable the search varies; the other two keep the caller's values.
 struct Variation {
     const char *formula;
@@ -90,7 +86,7 @@ bool Iterate(const Variation &v, double t1, double h) {
 int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *count, double *roots) {
     SearchState &s = searchState;
     s.rootCount = 0;
-    if (count == nullptr || roots == nullptr) return RefuseArguments(kCodeBadIntervalCount);
+    if (count == nullptr || roots == nullptr) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
     BeginCountedProgress(kMostEvaluations, 1);
 
@@ -98,7 +94,8 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     // is taken at 0, while p0 keeps t0: the first secant step pairs t0 with
     // the value at 0.
     s.p0 = t0;
-    if (EvaluateAt(v, s.p0) == kCodeSquareRoot) EvaluateAt(v, 0.0);
+    // A negative value under a square root at t0: the first value is taken at 0.
+    if (EvaluateAt(v, s.p0) == OSTREL_NEGATIVE_ROOT) EvaluateAt(v, 0.0);
     if (s.lastCode != 0) return s.lastCode;
     s.f0 = s.value;
 
@@ -111,7 +108,7 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     // only means the mirror is no root. A search stopped by its host there
     // is not complete, though.
     const int16_t mirrorCode = EvaluateAt(v, -s.p2);
-    if (mirrorCode == kStoppedByHost) return mirrorCode;
+    if (mirrorCode == OSTREL_STOPPED_BY_HOST) return mirrorCode;
     if (mirrorCode == 0 && std::fabs(s.value) < kTolerance) {
         roots[1] = -s.p2;
         s.rootCount = 2;

@@ -13,8 +13,9 @@
 // Every search returns the code of the last evaluation it made (the first
 // point beyond xhigh, the last secant point when the tenth root was stored,
 // or the first fatal code, 125 among them when the host's progress hook
-// stops the search), or 101, 109 or 110 from its own argument checks,
-// which it shows in the fatal box. The root count is written at the start
+// stops the search), or OSTREL_BAD_BOUNDS, OSTREL_EMPTY_FORMULA or
+// OSTREL_BAD_LOOP_COUNT from its own argument checks, which it shows in the
+// fatal box. The root count is written at the start
 // (0) and again when the scan passes xhigh or the tenth root is stored, so
 // after a fatal code it stays 0. The root list is written at indices 0 to
 // count - 1 only.
@@ -71,7 +72,7 @@ bool IsEmpty(const char *formula) { return formula == nullptr || formula[0] == '
 // refused with 110, as the all-roots search refuses it.
 bool HasLists(const int32_t *count, const double *roots) { return count != nullptr && roots != nullptr; }
 
-bool IsFatal(int16_t code) { return code >= kFirstFatalCode; }
+bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
 
 bool Brackets(double fl, double fr) { return (fl >= 0.0 && fr <= 0.0) || (fl <= 0.0 && fr >= 0.0); }
 
@@ -218,18 +219,18 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
 int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count,
                  double *roots) {
     searchState.rootCount = 0;
-    if (!HasLists(count, roots)) return RefuseArguments(kCodeBadIntervalCount);
+    if (!HasLists(count, roots)) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
-    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
+    if (IsEmpty(formula)) return RefuseArguments(OSTREL_EMPTY_FORMULA);
     if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kFirstPassStep)) {
-        return RefuseArguments(kCodeBadBounds);
+        return RefuseArguments(OSTREL_BAD_BOUNDS);
     }
     BeginScanProgress(0.0, kFirstPassShare, xlow, xhigh);
     const int16_t code = ScanPass(formula, xlow, xhigh, kFirstPassStep, y, z, count, roots);
     if (IsFatal(code) || searchState.rootCount > 0) return code;
     // The finer pass is checked only when it is needed: bounds that the
     // first pass could scan keep the roots it found.
-    if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(kCodeBadBounds);
+    if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     BeginScanProgress(kFirstPassShare, 1.0 - kFirstPassShare, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, kSecondPassStep, y, z, count, roots);
 }
@@ -252,13 +253,13 @@ int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh, doubl
     // not part of it.
     const auto intervals = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
     searchState.rootCount = 0;
-    if (!HasLists(count, roots)) return RefuseArguments(kCodeBadIntervalCount);
+    if (!HasLists(count, roots)) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
-    if (intervals <= 0) return RefuseArguments(kCodeBadIntervalCount);
-    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
-    if (!(xlow < xhigh)) return RefuseArguments(kCodeBadBounds);
+    if (intervals <= 0) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
+    if (IsEmpty(formula)) return RefuseArguments(OSTREL_EMPTY_FORMULA);
+    if (!(xlow < xhigh)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     const double h = (xhigh - xlow) / intervals;
-    if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(kCodeBadBounds);
+    if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     BeginScanProgress(0.0, 1.0, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, h, y, z, count, roots);
 }

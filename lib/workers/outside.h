@@ -5,17 +5,18 @@
 
 #include <cstdint>
 
+#include "ostrel.h"
 #include "workers/blocks.h"
 
 namespace ostrel::workers {
 
 // Codes of the out-of-process entries' own failures. None of them ends
 // or hangs the host.
-constexpr int16_t kModuleMissing = 120;     // libMekdal.so cannot be loaded
-constexpr int16_t kCompileMissing = 121;    // libMekdal.so has no function Compile
-constexpr int16_t kWorkerNotStarted = 122;  // a worker (or its block) cannot be set up
-constexpr int16_t kWorkerVanished = 123;    // a worker ended without answering
-constexpr int16_t kWorkerTooSlow = 124;     // a worker did not answer in time
+constexpr int16_t kModuleMissing = OSTREL_MODULE_MISSING;          // libMekdal.so cannot be loaded
+constexpr int16_t kCompileMissing = OSTREL_COMPILE_MISSING;        // libMekdal.so has no Compile
+constexpr int16_t kWorkerNotStarted = OSTREL_WORKER_NOT_STARTED;  // a worker (or its block) cannot be set up
+constexpr int16_t kWorkerVanished = OSTREL_WORKER_VANISHED;       // a worker ended without answering
+constexpr int16_t kWorkerTooSlow = OSTREL_WORKER_TOO_SLOW;        // a worker did not answer in time
 
 // Time limits in milliseconds. An evaluation takes microseconds and a
 // worker starts in milliseconds, so these only stop a worker that hangs;
@@ -32,10 +33,20 @@ constexpr int64_t kSearchLimit = 120'000;     // one run of the root-search work
 // where to leave the formula gives 122.
 int16_t CompileThroughModule(const char *formula, const char *formulaStore);
 
-// The folder where the library looks for libMekdal.so and the workers
-// first; false when unknown. searchFurther tells whether the ordinary
-// search (dlopen's, PATH) follows.
-bool CompanionFolder(char *folder, int size, bool *searchFurther);
+// The folder where the library looks for its companion fileName
+// (libMekdal.so or a worker) first; false when unknown. searchFurther tells
+// whether the ordinary search (dlopen's, PATH) follows.
+bool CompanionFolder(const char *fileName, char *folder, int size, bool *searchFurther);
+
+// The private folder of an installed tree, relative to the library's own
+// folder ("../libexec/zerkon" in the usual layout).
+extern const char kInstalledCompanionFolder[];
+
+// Writes into folder (size bytes) where fileName is looked for, given the
+// library's own folder: the own folder when the file lies there, else the
+// installed private folder from it when the file lies there, else the own
+// folder.
+void ChooseCompanionFolder(const char *fileName, const char *ownFolder, char *folder, int size);
 
 // Stops a running "$Pelnor2" worker and releases every block of this host.
 // Runs when the library is unloaded.
