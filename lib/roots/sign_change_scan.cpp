@@ -69,7 +69,7 @@ bool ScanCanEnd(double xlow, double xhigh, double h) {
 bool IsEmpty(const char *formula) { return formula == nullptr || formula[0] == '\0'; }
 
 // A search needs somewhere to write its count and its roots; a null one is
-// refused with 110, as the all-roots search refuses it.
+// refused with OSTREL_BAD_LOOP_COUNT, as the all-roots search refuses it.
 bool HasLists(const int32_t *count, const double *roots) { return count != nullptr && roots != nullptr; }
 
 bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
