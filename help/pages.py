@@ -12,8 +12,8 @@ LANGUAGES = ("ja", "en")
 
 # The hand-written pages, in the order of the contents. "codes" is made here.
 PAGES = ("index", "codes", "formula", "zerkon-menu", "zerkon-batch", "zerkon-window",
-         "zerkon-report", "roots", "library")
-PROGRAM_PAGES = ("zerkon-menu", "zerkon-batch", "zerkon-window", "zerkon-report")
+         "zerkon-report", "zerkon", "roots", "library")
+PROGRAM_PAGES = ("zerkon-menu", "zerkon-batch", "zerkon-window", "zerkon-report", "zerkon")
 
 # The page that the help opens on: the one the programs' error lines send
 # the user to.

@@ -26,6 +26,9 @@ namespace {
 // other entry of the library.
 AllRootsState brentAllState;
 
+// The evaluations of the last BrentAll, for ostrel_brent_all_evaluations.
+int32_t lastEvaluations = 0;
+
 struct FormulaPoint {
     const char *formula;
     double y;
@@ -48,6 +51,7 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
                                        double *roots, int32_t *multiplicity) {
     using namespace ostrel::roots;
     if (count != nullptr) *count = 0;
+    lastEvaluations = 0;
     if (formula == nullptr || formula[0] == '\0') return RefuseArguments(OSTREL_EMPTY_FORMULA);
     if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh))
         return RefuseArguments(OSTREL_BAD_BOUNDS);
@@ -58,7 +62,10 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
     BeginCountedProgress(kAllRootsBudget, kProgressInterval);
     const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
                                                  capacity, roots, multiplicity);
+    lastEvaluations = outcome.evaluations;
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
     return outcome.rootCount > capacity ? OSTREL_MORE_ROOTS_THAN_ROOM : OSTREL_SUCCESS;
 }
+
+extern "C" OSTREL_API int32_t ostrel_brent_all_evaluations(void) { return ostrel::roots::lastEvaluations; }
