@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/evaluate_array.h"
 #include "engine/record.h"
 #include "numberformat.h"
 #include "ostrel.h"
@@ -170,6 +171,10 @@ int32_t CalculateFormula(const char *text, double x, double y, double z, double 
     SetVariables(x, y, z);
     if (IsRecordedText(text)) return ReplayAndDeliver(result);
     return CalculateFromText(text, result);
+}
+
+const EvaluationRecord *RecordAnsweringText(const char *text) {
+    return IsRecordedText(text) ? &evaluationRecord : nullptr;
 }
 
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {
