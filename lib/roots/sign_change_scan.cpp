@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/evaluate_array.h"
 #include "ostrel.h"
 #include "roots/search_state.h"
 
@@ -48,6 +49,76 @@ constexpr double kMaxScanPoints = 1.0e8;
 // The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
 // index 0; entries at or above the new count keep what earlier calls left.
 double internalRoots[kMaxRoots];
+
+// The scan's next points, evaluated together: from the point under way on,
+// each the one before plus the step (the points the scan forms, by the same
+// additions), up to the first beyond xhigh. The array evaluation gives each
+// the value and code that Num_Form_Calc gives there, so the scan takes them
+// one by one as if it had evaluated each on its own; the refinements
+// between them evaluate their secant points one at a time.
+struct ScanAhead {
+    double x[engine::kArrayChunkMax];
+    double value[engine::kArrayChunkMax];
+    int16_t code[engine::kArrayChunkMax];
+    int32_t next = 0;
+    int32_t filled = 0;
+};
+
+// Process-wide like searchState: one search at a time.
+ScanAhead scanAhead;
+engine::ArrayWork scanArrayWork;
+
+void ForgetScanAhead() {
+    scanAhead.next = 0;
+    scanAhead.filled = 0;
+}
+
+// Evaluates the points from x on into scanAhead, when the cached entry
+// would replay a record for the formula's text and that record has a value
+// (a formula that is wrong is left to Num_Form_Calc, which shows its box).
+// False when it did not.
+bool EvaluateAhead(const char *formula, double x) {
+    ForgetScanAhead();
+    const engine::EvaluationRecord *record = engine::RecordAnsweringText(formula);
+    if (record == nullptr || record->fatalCode != 0) return false;
+    const SearchState &s = searchState;
+    ScanAhead &a = scanAhead;
+    int32_t n = 0;
+    for (double point = x; n < engine::kArrayChunkMax; point += s.step) {
+        a.x[n++] = point;
+        if (point > s.xhigh) break;
+    }
+    engine::ArrayPoints points;
+    points.x = a.x;
+    points.yFixed = s.y;
+    points.zFixed = s.z;
+    points.count = n;
+    engine::EvaluateArray(*record, points, scanArrayWork, a.value, a.code);
+    a.filled = n;
+    return true;
+}
+
+// Evaluate for the scan point x: the same code and value, taken from the
+// points evaluated ahead. The host's progress hook is asked at every point
+// as it is taken, so it sees the points in the same order.
+int16_t EvaluateScanPoint(const char *formula, double x) {
+    SearchState &s = searchState;
+    if (progressHandler != nullptr && HostStopsSearch(x)) {
+        s.lastCode = kStoppedByHost;
+        return s.lastCode;
+    }
+    ScanAhead &a = scanAhead;
+    if (a.next >= a.filled || a.x[a.next] != x) {
+        if (!scanEvaluatesAhead || !EvaluateAhead(formula, x)) {
+            s.lastCode = static_cast<int16_t>(engine::CalculateShowingFatal(formula, x, s.y, s.z, &s.value));
+            return s.lastCode;
+        }
+    }
+    const int32_t k = a.next++;
+    s.lastCode = a.code[k];
+    if (s.lastCode == 0) s.value = a.value[k];
+    return s.lastCode;
+}
 
 // Whether a pass with step h, whose points are formed by repeated addition
 // from xlow, is sure to pass xhigh within a sensible number of points.
@@ -143,7 +214,7 @@ void AcceptRoot(double *roots) {
 // so that nothing but the formula has to be kept across the evaluation.
 inline bool ScanPointEndsPass(const char *formula, double x, int32_t *count) {
     SearchState &s = searchState;
-    const int16_t code = Evaluate(formula, x, s.y, s.z);
+    const int16_t code = EvaluateScanPoint(formula, x);
     const bool beyond = x > s.xhigh;
     if (beyond) *count = s.rootCount;
     return IsFatal(code) || beyond;
@@ -165,6 +236,7 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
     s.step = h;
     s.y = y;
     s.z = z;
+    ForgetScanAhead();
 
     // The first point with a value.
     s.xl = xlow;
@@ -234,6 +306,9 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
 }
 
 }  // namespace
+
+bool scanEvaluatesAhead = true;
+
 }  // namespace ostrel::roots
 
 using namespace ostrel::roots;
