@@ -46,6 +46,7 @@ struct Planner {
     ArrayWork &work;
     int16_t lastRead[kSlotCount];
     int freeCount = 0;
+    int16_t nextFresh = kFirstValueColumn;
 
     ArrayOperand Operand(int16_t slot) const {
         switch (slot) {
@@ -60,8 +61,21 @@ struct Planner {
         return {kNoColumn, rec.slots[slot]};
     }
 
+    // Only the slots the steps name are reset: a plan costs in proportion
+    // to the record, not to the size of its tables.
+    void ResetSlotsOfSteps() {
+        for (int16_t i = 0; i < rec.stepCount; ++i) {
+            const Step &step = rec.steps[i];
+            for (int16_t slot : {step.target, step.left, step.right}) {
+                lastRead[slot] = -1;
+                work.columnOfSlot[slot] = kNoColumn;
+            }
+        }
+        lastRead[rec.resultSlot] = -1;
+        work.columnOfSlot[rec.resultSlot] = kNoColumn;
+    }
+
     void NoteReads() {
-        std::fill(std::begin(lastRead), std::end(lastRead), static_cast<int16_t>(-1));
         for (int16_t i = 0; i < rec.stepCount; ++i) {
             const Step &step = rec.steps[i];
             lastRead[step.left] = i;
@@ -70,7 +84,7 @@ struct Planner {
         lastRead[rec.resultSlot] = rec.stepCount;  // the result stays to the end
     }
 
-    int16_t TakeColumn() { return work.freeColumns[--freeCount]; }
+    int16_t TakeColumn() { return freeCount > 0 ? work.freeColumns[--freeCount] : nextFresh++; }
 
     void GiveBackAfter(int16_t slot, int16_t step) {
         if (!IsValueSlot(slot) || lastRead[slot] != step) return;
@@ -81,8 +95,7 @@ struct Planner {
     }
 
     void Make() {
-        std::fill(std::begin(work.columnOfSlot), std::end(work.columnOfSlot), kNoColumn);
-        for (int16_t c = kArrayColumnMax - 1; c >= kFirstValueColumn; --c) work.freeColumns[freeCount++] = c;
+        ResetSlotsOfSteps();
         NoteReads();
         for (int16_t i = 0; i < rec.stepCount; ++i) {
             const Step &step = rec.steps[i];
@@ -105,6 +118,13 @@ struct Planner {
 };
 
 // ---- The kernels: one step over one chunk ------------------------------------
+//
+// Everything from here to RunChunk is inlined into RunChunk, which is built
+// twice: for any x86-64 (or other) processor, and for processors with AVX2
+// and the fused multiply-add, where the loops run four points at a time and
+// squares and cubes find their exact products with the fused multiply-add.
+// Both compute the same values (see power.h).
+#define ZERKON_KERNEL [[gnu::always_inline]] inline
 
 struct Chunk {
     const double *columnStart[3];  // x, y and z of the chunk in the caller's arrays
@@ -128,14 +148,14 @@ struct Scalar {
 };
 
 template <class Left, class Right, class Apply>
-[[gnu::always_inline]] inline void Binary(Left left, Right right, double *out, int n, Apply apply) {
+ZERKON_KERNEL void Binary(Left left, Right right, double *out, int n, Apply apply) {
     for (int i = 0; i < n; ++i) out[i] = apply(left.At(i), right.At(i));
 }
 
 // Runs apply over the chunk with each operand as a column or a scalar, so
 // that every loop is plain enough for the compiler to vectorise.
 template <class Apply>
-[[gnu::always_inline]] inline void OverOperands(const Chunk &chunk, const ArrayStepPlan &plan, Apply apply) {
+ZERKON_KERNEL void OverOperands(const Chunk &chunk, const ArrayStepPlan &plan, Apply apply) {
     double *out = chunk.Target(plan.target);
     const int n = chunk.size;
     const bool leftColumn = plan.left.column != kNoColumn;
@@ -152,7 +172,7 @@ template <class Apply>
 }
 
 // Divide of operators.h, with its warning per point.
-void DivideStep(const Chunk &chunk, const ArrayStepPlan &plan) {
+ZERKON_KERNEL void DivideStep(const Chunk &chunk, const ArrayStepPlan &plan) {
     int16_t *codes = chunk.work->codes;
     OverOperands(chunk, plan, [](double left, double right) {
         return left / (right == 0.0 ? kZeroDivisor : right);
@@ -167,63 +187,47 @@ void DivideStep(const Chunk &chunk, const ArrayStepPlan &plan) {
 }
 
 // Squares and cubes of a column, as SquareOrCube computes them: the exact
-// product over the whole chunk first, then pow at the few points too near
-// halfway (or outside the bases the product covers).
-template <class Product>
-[[gnu::always_inline]] inline void SquareOrCubeColumn(const double *base, double exponent, double *out, int n) {
-    bool needsPow[kArrayChunkMax];
+// product over the whole chunk first, in a loop without branches, then pow
+// at the few points too near halfway (or outside the bases the product
+// covers).
+template <class Product, int kExponent>
+ZERKON_KERNEL void SquareOrCubeColumn(const double *base, double *out, int n) {
+    int64_t needsPow[kArrayChunkMax];
     for (int i = 0; i < n; ++i) {
         const double b = base[i];
         const double magnitude = std::fabs(b);
-        const bool inRange = magnitude >= power::kSmallestBase && magnitude <= power::kLargestBase;
+        const bool inRange = (magnitude >= power::kSmallestBase) & (magnitude <= power::kLargestBase);
         const double square = b * b;
         const double squareError = Product::Error(b, b, square);
         double rounded = square;
         double residual = squareError;
-        if (exponent == 3.0) {
+        if constexpr (kExponent == 3) {
             const double cube = square * b;
             const double tail = Product::Error(square, b, cube) + squareError * b;
             rounded = cube + tail;
             residual = tail - (rounded - cube);
         }
+        const uint64_t bits = power::BitsOf(rounded);
+        const double binade = power::DoubleOf(bits & power::kExponentMask);
+        const bool clear = ((bits & power::kFractionMask) != 0) & (std::fabs(residual) < binade * power::kClearance);
         out[i] = rounded;
-        needsPow[i] = !(inRange && power::ClearOfHalfway(rounded, residual));
+        needsPow[i] = (inRange & clear) ? 0 : 1;
     }
     for (int i = 0; i < n; ++i) {
-        if (needsPow[i]) out[i] = power::PowOfSquareOrCube(base[i], exponent);
+        if (needsPow[i] != 0) out[i] = power::PowOfSquareOrCube(base[i], kExponent);
     }
-}
-
-void SquareOrCubeBySplitting(const double *base, double exponent, double *out, int n) {
-    SquareOrCubeColumn<power::BySplitting>(base, exponent, out, n);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("fma")]] void SquareOrCubeByFusedMultiplyAdd(const double *base, double exponent, double *out, int n) {
-    SquareOrCubeColumn<power::ByFusedMultiplyAdd>(base, exponent, out, n);
-}
-#else
-void SquareOrCubeByFusedMultiplyAdd(const double *base, double exponent, double *out, int n) {
-    SquareOrCubeColumn<power::ByFusedMultiplyAdd>(base, exponent, out, n);
-}
-#endif
-
-using SquareOrCubeKernel = void (*)(const double *, double, double *, int);
-
-SquareOrCubeKernel ChosenSquareOrCube() {
-    static const SquareOrCubeKernel chosen =
-        ProcessorHasFusedMultiplyAdd() ? SquareOrCubeByFusedMultiplyAdd : SquareOrCubeBySplitting;
-    return chosen;
 }
 
 // Power of operators.h; a column raised to a fixed 2 or 3 takes the
 // vectorised squares and cubes.
-void PowerStep(const Chunk &chunk, const ArrayStepPlan &plan, bool negated) {
+template <class Product>
+ZERKON_KERNEL void PowerStep(const Chunk &chunk, const ArrayStepPlan &plan, bool negated) {
     const double fixedExponent = negated ? -plan.right.scalar : plan.right.scalar;
-    if (plan.left.column != kNoColumn && plan.right.column == kNoColumn &&
-        (fixedExponent == 2.0 || fixedExponent == 3.0)) {
-        ChosenSquareOrCube()(chunk.Column(plan.left.column), fixedExponent, chunk.Target(plan.target), chunk.size);
-        return;
+    if (plan.left.column != kNoColumn && plan.right.column == kNoColumn) {
+        const double *base = chunk.Column(plan.left.column);
+        double *out = chunk.Target(plan.target);
+        if (fixedExponent == 2.0) return SquareOrCubeColumn<Product, 2>(base, out, chunk.size);
+        if (fixedExponent == 3.0) return SquareOrCubeColumn<Product, 3>(base, out, chunk.size);
     }
     if (negated) {
         OverOperands(chunk, plan, [](double left, double right) { return Power(left, -right); });
@@ -234,7 +238,7 @@ void PowerStep(const Chunk &chunk, const ArrayStepPlan &plan, bool negated) {
 
 // The operand of a one-operand step as a column: a scalar is spread over
 // the target first (the function then runs in place).
-const double *SourceColumn(const Chunk &chunk, const ArrayStepPlan &plan) {
+ZERKON_KERNEL const double *SourceColumn(const Chunk &chunk, const ArrayStepPlan &plan) {
     if (plan.left.column != kNoColumn) return chunk.Column(plan.left.column);
     double *out = chunk.Target(plan.target);
     std::fill(out, out + chunk.size, plan.left.scalar);
@@ -251,7 +255,7 @@ constexpr bool kNeverWarns = code == functions::kAbs || code == functions::kInt 
 // guard raises at each. The guards report through the engine's code, which
 // is kept as it was around the chunk.
 template <int code>
-void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
+ZERKON_KERNEL void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
     const double *in = SourceColumn(chunk, plan);
     double *out = chunk.Target(plan.target);
     int16_t *codes = chunk.work->codes;
@@ -262,6 +266,8 @@ void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
             out[i] = negative ? 0.0 : std::sqrt(in[i]);
             codes[i] = negative ? kNegativeRoot : codes[i];
         }
+    } else if constexpr (code == functions::kAbs) {
+        for (int i = 0; i < n; ++i) out[i] = std::fabs(in[i]);
     } else if constexpr (kNeverWarns<code>) {
         for (int i = 0; i < n; ++i) out[i] = FunctionValue(code, in[i]);
     } else {
@@ -280,7 +286,7 @@ void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
     X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) \
     X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33)
 
-void RunFunction(int code, const Chunk &chunk, const ArrayStepPlan &plan) {
+ZERKON_KERNEL void RunFunction(int code, const Chunk &chunk, const ArrayStepPlan &plan) {
     switch (code) {
 #define ZERKON_FUNCTION_CASE(c) \
     case c: return FunctionStep<c>(chunk, plan);
@@ -291,14 +297,15 @@ void RunFunction(int code, const Chunk &chunk, const ArrayStepPlan &plan) {
 }
 #undef ZERKON_FUNCTION_CODES
 
-void RunStep(const Step &step, const Chunk &chunk, const ArrayStepPlan &plan) {
+template <class Product>
+ZERKON_KERNEL void RunStep(const Step &step, const Chunk &chunk, const ArrayStepPlan &plan) {
     switch (step.kind) {
         case kStepAdd: return OverOperands(chunk, plan, [](double l, double r) { return l + r; });
         case kStepSubtract: return OverOperands(chunk, plan, [](double l, double r) { return l - r; });
         case kStepMultiply: return OverOperands(chunk, plan, [](double l, double r) { return l * r; });
         case kStepDivide: return DivideStep(chunk, plan);
-        case kStepPower: return PowerStep(chunk, plan, false);
-        case kStepPowerOfNegated: return PowerStep(chunk, plan, true);
+        case kStepPower: return PowerStep<Product>(chunk, plan, false);
+        case kStepPowerOfNegated: return PowerStep<Product>(chunk, plan, true);
         case kStepCopy: {
             const double *in = SourceColumn(chunk, plan);
             double *out = chunk.Target(plan.target);
@@ -309,23 +316,68 @@ void RunStep(const Step &step, const Chunk &chunk, const ArrayStepPlan &plan) {
     }
 }
 
-void RunChunk(const EvaluationRecord &rec, const ArrayPoints &points, ArrayWork &work, int32_t start,
-              int32_t size, double *values, int16_t *codes) {
+struct ChunkOutput {
+    double *values;
+    int16_t *codes;
+};
+
+template <class Product>
+ZERKON_KERNEL void RunChunkWith(const EvaluationRecord &rec, const ArrayPoints &points, ArrayWork &work,
+                                int32_t start, int32_t size, ChunkOutput output) {
     const Chunk chunk{{points.x + start, points.y != nullptr ? points.y + start : nullptr,
                        points.z != nullptr ? points.z + start : nullptr},
                       &work,
                       size};
     std::fill(work.codes, work.codes + size, kSuccess);
-    for (int16_t i = 0; i < rec.stepCount; ++i) RunStep(rec.steps[i], chunk, work.plan[i]);
-    const double *result = work.result.column != kNoColumn ? chunk.Column(work.result.column) : nullptr;
-    for (int32_t i = 0; i < size; ++i) {
-        const int16_t code = work.codes[i];
-        codes[start + i] = code;
-        if (code == kSuccess) values[start + i] = result != nullptr ? result[i] : work.result.scalar;
+    for (int16_t i = 0; i < rec.stepCount; ++i) RunStep<Product>(rec.steps[i], chunk, work.plan[i]);
+    double *values = output.values + start;
+    int16_t *codes = output.codes + start;
+    std::copy(work.codes, work.codes + size, codes);
+    if (work.result.column == kNoColumn) {
+        for (int32_t i = 0; i < size; ++i) values[i] = work.codes[i] == kSuccess ? work.result.scalar : values[i];
+        return;
     }
+    const double *result = chunk.Column(work.result.column);
+    for (int32_t i = 0; i < size; ++i) values[i] = work.codes[i] == kSuccess ? result[i] : values[i];
+}
+
+#undef ZERKON_KERNEL
+
+using ChunkRunner = void (*)(const EvaluationRecord &, const ArrayPoints &, ArrayWork &, int32_t, int32_t,
+                             ChunkOutput);
+
+void RunChunkPortable(const EvaluationRecord &rec, const ArrayPoints &points, ArrayWork &work, int32_t start,
+                      int32_t size, ChunkOutput output) {
+    RunChunkWith<power::BySplitting>(rec, points, work, start, size, output);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2,fma")]] void RunChunkWide(const EvaluationRecord &rec, const ArrayPoints &points,
+                                              ArrayWork &work, int32_t start, int32_t size, ChunkOutput output) {
+    RunChunkWith<power::ByFusedMultiplyAdd>(rec, points, work, start, size, output);
+}
+
+bool ProcessorRunsWideChunks() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+#else
+void RunChunkWide(const EvaluationRecord &rec, const ArrayPoints &points, ArrayWork &work, int32_t start,
+                  int32_t size, ChunkOutput output) {
+    RunChunkPortable(rec, points, work, start, size, output);
+}
+
+bool ProcessorRunsWideChunks() { return false; }
+#endif
+
+ChunkRunner ChooseChunkRunner(ArrayInstructions instructions) {
+    static const bool wide = ProcessorRunsWideChunks();
+    return instructions == ArrayInstructions::kBest && wide ? RunChunkWide : RunChunkPortable;
 }
 
 }  // namespace
+
+bool ArrayRunsWideInstructions() { return ChooseChunkRunner(ArrayInstructions::kBest) == RunChunkWide; }
 
 void EvaluateArray(const EvaluationRecord &record, const ArrayPoints &points, ArrayWork &work,
                    double *values, int16_t *codes, int32_t chunkSize) {
@@ -336,9 +388,10 @@ void EvaluateArray(const EvaluationRecord &record, const ArrayPoints &points, Ar
     }
     Planner planner{record, points, work, {}};
     planner.Make();
+    const ChunkRunner run = ChooseChunkRunner(work.instructions);
     const int32_t chunk = std::clamp(chunkSize, int32_t{1}, kArrayChunkMax);
     for (int32_t start = 0; start < points.count; start += chunk) {
-        RunChunk(record, points, work, start, std::min(chunk, points.count - start), values, codes);
+        run(record, points, work, start, std::min(chunk, points.count - start), ChunkOutput{values, codes});
     }
 }
 

@@ -46,11 +46,21 @@ struct ArrayStepPlan {
 // value of the record).
 constexpr int kArrayColumnMax = 3 + kValueMax;
 
+// The instructions the chunks run with: the best this processor has (AVX2
+// and the fused multiply-add on x86-64 processors that have them), or the
+// portable ones every processor has. Both give the same values; the choice
+// is there for the tests, which hold both to Num_Form_Calc.
+enum class ArrayInstructions : uint8_t { kBest, kPortable };
+
+// Whether kBest runs other instructions than kPortable on this processor.
+bool ArrayRunsWideInstructions();
+
 // The working area of array evaluations: the plan of the record's steps and
 // the columns of one chunk. The caller owns it, so that evaluations may run
 // side by side, each on its own area; its contents mean nothing between
 // calls.
 struct ArrayWork {
+    ArrayInstructions instructions = ArrayInstructions::kBest;
     ArrayStepPlan plan[kStepMax];
     ArrayOperand result;
     int16_t columnOfSlot[kSlotCount];

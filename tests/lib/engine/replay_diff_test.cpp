@@ -389,7 +389,7 @@ ArrayOutcome PerPoint(const std::string &formula, const std::vector<Point> &poin
 engine::ArrayWork arrayWork;
 
 ArrayOutcome InArrays(const engine::EvaluationRecord &record, const std::vector<Point> &points, bool fixedYz,
-                      int32_t chunkSize) {
+                      int32_t chunkSize, engine::ArrayInstructions instructions) {
     std::vector<double> x, y, z;
     for (const Point &p : points) {
         x.push_back(p.x);
@@ -404,12 +404,38 @@ ArrayOutcome InArrays(const engine::EvaluationRecord &record, const std::vector<
     in.zFixed = 3.0;
     in.count = static_cast<int32_t>(points.size());
     ArrayOutcome out{std::vector<double>(points.size(), kSentinel), std::vector<int16_t>(points.size(), -1)};
+    arrayWork.instructions = instructions;
     engine::EvaluateArray(record, in, arrayWork, out.values.data(), out.codes.data(), chunkSize);
     return out;
 }
 
+// Both ways the chunks can run: with the processor's widest instructions
+// and with the portable ones.
+const engine::ArrayInstructions kInstructions[] = {engine::ArrayInstructions::kBest,
+                                                   engine::ArrayInstructions::kPortable};
+
+const char *NameOf(engine::ArrayInstructions instructions) {
+    return instructions == engine::ArrayInstructions::kBest ? "best" : "portable";
+}
+
 // Compares the array evaluation of formula (compiled by Num_Form_Calc) with
 // Num_Form_Calc at every point; returns false after the first difference.
+// The first difference between got and expected, reported; false when
+// there is one.
+bool SameOutcomes(const ArrayOutcome &got, const ArrayOutcome &expected, const std::string &formula,
+                  const std::vector<Point> &points, const std::string &how) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool sameValue = Bits(got.values[i]) == Bits(expected.values[i]) ||
+                               (std::isnan(got.values[i]) && std::isnan(expected.values[i]));
+        if (got.codes[i] == expected.codes[i] && sameValue) continue;
+        ADD_FAILURE() << Describe(formula, points[i]) << how << ": code " << got.codes[i] << " value "
+                      << got.values[i] << " in arrays, code " << expected.codes[i] << " value "
+                      << expected.values[i] << " by Num_Form_Calc";
+        return false;
+    }
+    return true;
+}
+
 bool ArraysAgree(const std::string &formula) {
     const std::vector<Point> points = ArrayPointsOfTest();
     double first = 0.0;
@@ -419,16 +445,12 @@ bool ArraysAgree(const std::string &formula) {
     for (bool fixedYz : {false, true}) {
         const ArrayOutcome expected = PerPoint(formula, points, fixedYz);
         for (int32_t chunkSize : {1, 7, 64}) {
-            const ArrayOutcome got = InArrays(*record, points, fixedYz, chunkSize);
-            for (size_t i = 0; i < points.size(); ++i) {
-                const bool sameValue = Bits(got.values[i]) == Bits(expected.values[i]) ||
-                                       (std::isnan(got.values[i]) && std::isnan(expected.values[i]));
-                if (got.codes[i] == expected.codes[i] && sameValue) continue;
-                ADD_FAILURE() << Describe(formula, points[i]) << (fixedYz ? " (y, z fixed)" : "")
-                              << " in chunks of " << chunkSize << ": code " << got.codes[i] << " value "
-                              << got.values[i] << " in arrays, code " << expected.codes[i] << " value "
-                              << expected.values[i] << " by Num_Form_Calc";
-                return false;
+            for (engine::ArrayInstructions instructions : kInstructions) {
+                const ArrayOutcome got = InArrays(*record, points, fixedYz, chunkSize, instructions);
+                const std::string how = std::string(fixedYz ? " (y, z fixed)" : "") + " in chunks of " +
+                                        std::to_string(chunkSize) + " with the " + NameOf(instructions) +
+                                        " instructions";
+                if (!SameOutcomes(got, expected, formula, points, how)) return false;
             }
         }
     }
@@ -466,14 +488,18 @@ TEST_F(EngineTest, ArraySquaresAndCubesArePowsValues) {
         engine::ArrayPoints in;
         in.x = bases.data();
         in.count = static_cast<int32_t>(bases.size());
-        std::vector<double> values(bases.size());
-        std::vector<int16_t> codes(bases.size());
-        engine::EvaluateArray(*record, in, arrayWork, values.data(), codes.data());
-        const double exponent = std::strchr(formula, '3') != nullptr ? three : two;
-        for (size_t i = 0; i < bases.size(); ++i) {
-            ASSERT_EQ(codes[i], 0) << formula << " at " << bases[i];
-            ASSERT_TRUE(SameValue(values[i], std::pow(bases[i], exponent)))
-                << formula << " at " << std::hexfloat << bases[i] << ": " << values[i];
+        for (engine::ArrayInstructions instructions : kInstructions) {
+            std::vector<double> values(bases.size());
+            std::vector<int16_t> codes(bases.size());
+            arrayWork.instructions = instructions;
+            engine::EvaluateArray(*record, in, arrayWork, values.data(), codes.data());
+            const double exponent = std::strchr(formula, '3') != nullptr ? three : two;
+            for (size_t i = 0; i < bases.size(); ++i) {
+                ASSERT_EQ(codes[i], 0) << formula << " at " << bases[i];
+                ASSERT_TRUE(SameValue(values[i], std::pow(bases[i], exponent)))
+                    << formula << " with the " << NameOf(instructions) << " instructions at " << std::hexfloat
+                    << bases[i] << ": " << values[i];
+            }
         }
     }
 }
