@@ -213,13 +213,12 @@ void OursInArrays(benchmark::State &state, const Formula *f) {
     }
     static double values[kPoints];
     static int16_t codes[kPoints];
+    // The values land in memory through a call the compiler cannot see
+    // into; summing them here would time a chain of additions instead.
     for (auto _ : state) {
         zerkon_bench_array_evaluate(kX.x, kPoints, kY, 0.0, values, codes);
-        double sum = 0.0;
-        for (int k = 0; k < kPoints; ++k) {
-            if (codes[k] == 0) sum += values[k];
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(values);
+        benchmark::ClobberMemory();
     }
     CountEvaluations(state, kPoints);
 }
