@@ -116,7 +116,7 @@ int32_t EvaluateAhead(const char *formula, double x) {
     const ScanAhead &a = scanAhead;
     if (cursor.next >= cursor.filled || a.x[cursor.next] != x) {
         cursor.next = 0;
-        cursor.filled = scanEvaluatesAhead ? EvaluateAhead(formula, x) : 0;
+        cursor.filled = searchesEvaluateAhead ? EvaluateAhead(formula, x) : 0;
         if (cursor.filled == 0) {
             s.lastCode = static_cast<int16_t>(engine::CalculateShowingFatal(formula, x, s.y, s.z, &s.value));
             return s.lastCode;
@@ -320,7 +320,7 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
 
 }  // namespace
 
-bool scanEvaluatesAhead = true;
+bool searchesEvaluateAhead = true;
 
 }  // namespace ostrel::roots
 

@@ -1,8 +1,9 @@
-// The sign-change scan evaluates its points ahead in arrays; with that
-// turned off it evaluates each through Num_Form_Calc. Both ways must give
-// the same search: the same code, count and roots to the bit, the same
-// boxes, and the same questions to the host's progress hook, up to the same
-// point where the hook stops the search.
+// The sign-change scan and BrentAll's grid evaluate their points ahead in
+// arrays; with that turned off they evaluate each through Num_Form_Calc.
+// Both ways must give the same search: the same code, count, roots (and
+// multiplicities) to the bit, the same boxes, and the same questions to the
+// host's progress hook, up to the same point where the hook stops the
+// search.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Entry { Brent, BrentEx };
+enum class Entry { Brent, BrentEx, BrentAll };
 
 struct AheadCase {
     const char *name;
@@ -59,26 +60,36 @@ uint64_t Bits(double v) {
 class ScanAheadTest : public BoxRecordingTest, public ::testing::WithParamInterface<AheadCase> {
 protected:
     void TearDown() override {
-        ostrel::roots::scanEvaluatesAhead = true;
+        ostrel::roots::searchesEvaluateAhead = true;
         Num_Form_SetProgress(nullptr);
         BoxRecordingTest::TearDown();
     }
 
     // The search of c, ahead or point by point; the boxes it added.
     static Search Run(const AheadCase &c, bool ahead, bool withHook) {
-        ostrel::roots::scanEvaluatesAhead = ahead;
+        ostrel::roots::searchesEvaluateAhead = ahead;
         questions.clear();
         Num_Form_SetProgress(withHook ? RecordQuestion : nullptr);
         const size_t boxesBefore = Boxes().size();
         Search s{};
-        double roots[10];
+        double roots[100];
+        int32_t multiplicity[100] = {};
         s.count = -1;
-        if (c.entry == Entry::Brent) {
+        switch (c.entry) {
+        case Entry::Brent:
             s.code = Brent(c.formula, c.xlow, c.xhigh, c.y, c.z, &s.count, roots);
-        } else {
+            break;
+        case Entry::BrentEx:
             s.code = BrentEx(c.formula, c.n, c.xlow, c.xhigh, c.y, c.z, &s.count, roots);
+            break;
+        case Entry::BrentAll:
+            s.code = BrentAll(c.formula, c.xlow, c.xhigh, c.y, c.z, 100, &s.count, roots, multiplicity);
+            break;
         }
-        for (int32_t i = 0; i < s.count; ++i) s.rootBits.push_back(Bits(roots[i]));
+        for (int32_t i = 0; i < s.count && i < 100; ++i) {
+            s.rootBits.push_back(Bits(roots[i]));
+            s.rootBits.push_back(static_cast<uint64_t>(multiplicity[i]));
+        }
         for (size_t i = boxesBefore; i < Boxes().size(); ++i) s.boxes.push_back(Boxes()[i].text);
         s.questions = questions;
         Num_Form_SetProgress(nullptr);
@@ -127,6 +138,13 @@ const AheadCase kAheadCases[] = {
     {"WrongFormula", Entry::Brent, "x+sgn(x)", 0, -1, 1, 0, 0},
     {"LongSum", Entry::BrentEx,
      "x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x-30*x+x*x-0.25", 50, -1, 1, 0, 0},
+    {"AllRootsCubic", Entry::BrentAll, "x^3-3*x+1", 0, -10, 10, 0, 0},
+    {"AllRootsManyRoots", Entry::BrentAll, "sin(10*x)", 0, -10, 10, 0, 0},
+    {"AllRootsDomainEdges", Entry::BrentAll, "sqrt(1-x*x)", 0, -1.3, 1.7, 0, 0},
+    {"AllRootsPoles", Entry::BrentAll, "tan(x)*y-z", 0, 1, 4, 2, 0.5},
+    {"AllRootsDoubleRoot", Entry::BrentAll, "(x-1)*(x-1)*(x+2)", 0, -3, 3, 0, 0},
+    {"AllRootsBoundsFewDoublesApart", Entry::BrentAll, "x-1", 0, 1.0, 1.0000000000000009, 0, 0},
+    {"AllRootsWrongFormula", Entry::BrentAll, "x+sgn(x)", 0, -1, 1, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Searches, ScanAheadTest, ::testing::ValuesIn(kAheadCases),
