@@ -179,6 +179,9 @@ const Formula kFormulas[] = {
 
 constexpr double kY = 2.0;  // y of the third formula; the others ignore it
 
+// The formula "x" alone: what a call costs beyond its operations.
+const Formula kFixedCost = {"x", "x", "x", nullptr, nullptr};
+
 struct Points {
     double x[kPoints];
     Points() {
@@ -520,6 +523,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         Figure(call).c_str(), Figure(array).c_str(), Ratio(call, exprtk).c_str(),
                         Ratio(array, exprtk).c_str());
         }
+        std::printf("\nthe formula x alone: %s ns per call, %s ns per point in arrays\n",
+                    Figure(Time("Eval/x/ostrel")).c_str(), Figure(Time("Eval/x/ostrel_array")).c_str());
         std::printf("\n%-6s %16s %16s\n", "", "ours array", "ours call");
         std::printf("%-6s %16s %16s\n", "", "/ native (pow)", "/ native (pow)");
         for (const Formula &f : kFormulas) {
@@ -583,6 +588,8 @@ int main(int argc, char **argv) {
             benchmark::RegisterBenchmark((name + "/native_with_pow").c_str(), Native, f.nativeWithPow);
         }
     }
+    benchmark::RegisterBenchmark("Eval/x/ostrel", Ours, &kFixedCost);
+    benchmark::RegisterBenchmark("Eval/x/ostrel_array", OursInArrays, &kFixedCost);
     for (const SearchCase &c : kSearches) {
         const std::string name = std::string("Brent/") + c.name;
         benchmark::RegisterBenchmark((name + "/ostrel").c_str(), BrentOurs, &c)->Unit(benchmark::kMicrosecond);
