@@ -47,4 +47,8 @@ double SquareOrCubeByFusedMultiplyAdd(double base, double exponent) {
 bool ProcessorHasFusedMultiplyAdd() { return false; }
 #endif
 
+namespace power {
+const bool fusedMultiplyAdd = ProcessorHasFusedMultiplyAdd();
+}  // namespace power
+
 }  // namespace ostrel::engine

@@ -117,26 +117,36 @@ template <class Product>
 
 }  // namespace power
 
+// The two ways SquareOrCube can compute, out of line, for the tests and for
+// processors with the fused multiply-add: the exact product by splitting the
+// operands, and by the processor's fused multiply-add (call it only where
+// the processor has one).
+double SquareOrCubeBySplitting(double base, double exponent);
+double SquareOrCubeByFusedMultiplyAdd(double base, double exponent);
+bool ProcessorHasFusedMultiplyAdd();
+
+namespace power {
+// Whether this processor has the fused multiply-add, found once at start.
+extern const bool fusedMultiplyAdd;
+}  // namespace power
+
 // base^exponent for an exponent of exactly 2 or 3: bit for bit the value of
-// std::pow(base, exponent). Inline, with the exact product the build's
-// instruction set does best.
+// std::pow(base, exponent). A build for processors with the fused
+// multiply-add computes it inline with it; a build for any processor calls
+// the routine that uses it where the processor has one (its products are a
+// few operations, where splitting takes a chain of many), else computes it
+// inline by splitting.
 [[gnu::always_inline]] inline double SquareOrCube(double base, double exponent) {
 #if defined(__FMA__)
     using Product = power::ByFusedMultiplyAdd;
 #else
     using Product = power::BySplitting;
+    if (power::fusedMultiplyAdd) return SquareOrCubeByFusedMultiplyAdd(base, exponent);
 #endif
     double value;
     if (power::SquareOrCubeWithoutPow<Product>(base, exponent, &value)) return value;
     return power::PowOfSquareOrCube(base, exponent);
 }
-
-// The two ways SquareOrCube can compute, out of line, for the tests: the
-// exact product by splitting the operands, and by the processor's fused
-// multiply-add (call it only where the processor has one).
-double SquareOrCubeBySplitting(double base, double exponent);
-double SquareOrCubeByFusedMultiplyAdd(double base, double exponent);
-bool ProcessorHasFusedMultiplyAdd();
 
 // "^": a negative base with a fractional exponent gives the power of its
 // magnitude: (-8)^(1/3) is 2.
