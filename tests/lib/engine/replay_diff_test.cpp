@@ -418,8 +418,6 @@ const char *NameOf(engine::ArrayInstructions instructions) {
     return instructions == engine::ArrayInstructions::kBest ? "best" : "portable";
 }
 
-// Compares the array evaluation of formula (compiled by Num_Form_Calc) with
-// Num_Form_Calc at every point; returns false after the first difference.
 // The first difference between got and expected, reported; false when
 // there is one.
 bool SameOutcomes(const ArrayOutcome &got, const ArrayOutcome &expected, const std::string &formula,
@@ -436,6 +434,8 @@ bool SameOutcomes(const ArrayOutcome &got, const ArrayOutcome &expected, const s
     return true;
 }
 
+// Compares the array evaluation of formula (compiled by Num_Form_Calc) with
+// Num_Form_Calc at every point; returns false after the first difference.
 bool ArraysAgree(const std::string &formula) {
     const std::vector<Point> points = ArrayPointsOfTest();
     double first = 0.0;
