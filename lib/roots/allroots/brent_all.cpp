@@ -3,8 +3,9 @@
 // state the export keeps for itself.
 //
 // It checks its arguments the way Brent does (the formula, then the bounds),
-// then the capacity and the pointers, and shows its own fatal codes 109, 101
-// and 110 in the fatal box. A formula that does not compile ends the search
+// then the capacity and the pointers, and shows its own fatal codes
+// (OSTREL_EMPTY_FORMULA, OSTREL_BAD_BOUNDS, OSTREL_BAD_LOOP_COUNT) in the
+// fatal box. A formula that does not compile ends the search
 // at the first evaluation with that code (the evaluation showed its box);
 // points without a value are skipped silently. It returns 0, or the warning
 // 30 when more roots exist than the caller's list holds.
@@ -23,12 +24,12 @@
 namespace ostrel::roots {
 namespace {
 
-constexpr int16_t kCodeBadCapacity = engine::kBadLoopCount;
-constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
-
 // The state of BrentAll's searches: one at a time per process, like every
 // other entry of the library.
 AllRootsState brentAllState;
+
+// The evaluations of the last BrentAll, for ostrel_brent_all_evaluations.
+int32_t lastEvaluations = 0;
 
 struct FormulaPoint {
     const char *formula;
@@ -80,7 +81,7 @@ int32_t EvaluateFormulaAt(void *context, double x, double *value) {
     const FormulaPoint &point = *static_cast<const FormulaPoint *>(context);
     // The host's progress hook, when one is installed, may end the search
     // here with a fatal code of its own.
-    if (progressHandler != nullptr && HostStopsSearch(x)) return kStoppedByHost;
+    if (progressHandler != nullptr && HostStopsSearch(x)) return OSTREL_STOPPED_BY_HOST;
     // Grid points the search passes over (repeated ones) are left behind.
     GridAhead &a = gridAhead;
     while (a.next < a.filled && a.x[a.next] < x) ++a.next;
@@ -100,18 +101,22 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
                                        double *roots, int32_t *multiplicity) {
     using namespace ostrel::roots;
     if (count != nullptr) *count = 0;
-    if (formula == nullptr || formula[0] == '\0') return RefuseArguments(kCodeEmptyFormula);
+    lastEvaluations = 0;
+    if (formula == nullptr || formula[0] == '\0') return RefuseArguments(OSTREL_EMPTY_FORMULA);
     if (!std::isfinite(xlow) || !std::isfinite(xhigh) || !(xlow < xhigh))
-        return RefuseArguments(kCodeBadBounds);
+        return RefuseArguments(OSTREL_BAD_BOUNDS);
     if (capacity < 0 || count == nullptr || (capacity > 0 && roots == nullptr))
-        return RefuseArguments(kCodeBadCapacity);
+        return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
 
     FormulaPoint point{formula, y, z};
     gridAhead.next = gridAhead.filled = 0;
     BeginCountedProgress(kAllRootsBudget, kProgressInterval);
     const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
                                                  capacity, roots, multiplicity);
+    lastEvaluations = outcome.evaluations;
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
-    return outcome.rootCount > capacity ? kCodeMoreRootsThanCapacity : 0;
+    return outcome.rootCount > capacity ? OSTREL_MORE_ROOTS_THAN_ROOM : OSTREL_SUCCESS;
 }
+
+extern "C" OSTREL_API int32_t ostrel_brent_all_evaluations(void) { return ostrel::roots::lastEvaluations; }
