@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/evaluate_array.h"
 #include "engine/record.h"
 #include "engine/stages.h"
 #include "numberformat.h"
@@ -86,6 +87,10 @@ static int32_t CalculateFormula(const char *text, double x, double y, double z, 
     SetVariables(x, y, z);
     if (IsRecordedText(text)) return ReplayAndDeliver(result);
     return CalculateFromText(text, result);
+}
+
+const EvaluationRecord *RecordAnsweringText(const char *text) {
+    return IsRecordedText(text) ? &evaluationRecord : nullptr;
 }
 
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {

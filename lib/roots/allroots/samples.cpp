@@ -49,6 +49,8 @@ int32_t File(AllRootsState &s, int32_t from, double x, double f, bool hasValue) 
     return n;
 }
 
+}  // namespace
+
 double GridPoint(const AllRootsState &s, int32_t k) {
     if (k == kAllRootsGridIntervals) return s.search.xhigh;
     const double t = static_cast<double>(k) / kAllRootsGridIntervals;
@@ -57,8 +59,6 @@ double GridPoint(const AllRootsState &s, int32_t k) {
                                          : s.search.xlow * (1.0 - t) + s.search.xhigh * t;
     return std::fmin(std::fmax(x, s.search.xlow), s.search.xhigh);
 }
-
-}  // namespace
 
 void StartSamples(AllRootsState &s, AllRootsEvaluator evaluate, void *context, double xlow,
                   double xhigh) {
