@@ -252,8 +252,8 @@ constexpr bool kNeverWarns = code == functions::kAbs || code == functions::kInt 
                              code == functions::kAcot || code == functions::kTanh || code == functions::kAsinh;
 
 // FunctionValue of function_values.h at every point, with the warning its
-// guard raises at each. The guards report through the engine's code, which
-// is kept as it was around the chunk.
+// guard raises at each, which the guard writes into a code of the step's
+// own.
 template <int code>
 ZERKON_KERNEL void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
     const double *in = SourceColumn(chunk, plan);
@@ -271,14 +271,13 @@ ZERKON_KERNEL void FunctionStep(const Chunk &chunk, const ArrayStepPlan &plan) {
     } else if constexpr (kNeverWarns<code>) {
         for (int i = 0; i < n; ++i) out[i] = FunctionValue(code, in[i]);
     } else {
-        EngineState &st = engineState;
-        const int16_t kept = st.returnCode;
+        // Each point's guard writes into a code of this evaluation's own, so
+        // that evaluations on other threads never share one.
         for (int i = 0; i < n; ++i) {
-            st.returnCode = kSuccess;
-            out[i] = FunctionValue(code, in[i]);
-            if (st.returnCode != kSuccess) codes[i] = st.returnCode;
+            int16_t warning = kSuccess;
+            out[i] = FunctionValue(code, in[i], warning);
+            if (warning != kSuccess) codes[i] = warning;
         }
-        st.returnCode = kept;
     }
 }
 

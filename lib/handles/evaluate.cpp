@@ -1,11 +1,17 @@
 // ostrel_eval and ostrel_eval_array: a compiled formula replayed on the
-// caller's own slots (handle.h). Each call copies the slots the replay reads
-// before writing (the constants, usually a few) onto its stack and touches
-// nothing else; the answer per point is Num_Form_Calc's.
+// caller's own state (handle.h); the answer per point is Num_Form_Calc's.
+// A point copies the slots the replay reads before writing (the constants,
+// usually a few) onto its stack; an array runs the array evaluation
+// (engine/evaluate_array.h), each step over a chunk of points, on a working
+// area that each thread keeps for itself.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
+#include "engine/evaluate_array.h"
 #include "handles/handle.h"
 
 namespace ostrel::handles {
@@ -24,6 +30,59 @@ int32_t EvaluateText(const ostrel_formula &formula, double x, double y, double z
     *value = engineState.result;
     ForgetCompiledFormula();
     return code;
+}
+
+// Points handed to one array evaluation at a time.
+constexpr int32_t kArrayBlock = 1024;
+
+// The calling thread's working area (about 190 KB), made at its first array.
+// An array evaluation calls nothing that could start another on the same
+// thread, so one area per thread serves them all.
+ArrayWork *ThreadArrayWork() {
+    thread_local std::unique_ptr<ArrayWork> work;
+    if (work == nullptr) work.reset(new (std::nothrow) ArrayWork);
+    return work.get();
+}
+
+struct ArrayCall {
+    const ostrel_formula &formula;
+    const double *x;
+    const double *y;
+    const double *z;
+    double yFixed;
+    double zFixed;
+};
+
+// Points first..first+count-1 through the array evaluation; false when no
+// working area can be had.
+bool EvaluateBlock(const ArrayCall &call, int64_t first, int32_t count, double *values, int32_t *codes) {
+    ArrayWork *work = ThreadArrayWork();
+    if (work == nullptr) return false;
+    ArrayPoints points;
+    points.x = call.x + first;
+    points.y = call.y != nullptr ? call.y + first : nullptr;
+    points.z = call.z != nullptr ? call.z + first : nullptr;
+    points.yFixed = call.yFixed;
+    points.zFixed = call.zFixed;
+    points.count = count;
+    int16_t blockCodes[kArrayBlock];
+    EvaluateArray(call.formula.record, points, *work, values + first, blockCodes);
+    for (int32_t i = 0; i < count; ++i) {
+        if (blockCodes[i] != kSuccess) values[first + i] = kNoValue;
+        codes[i] = blockCodes[i];
+    }
+    return true;
+}
+
+// The same point by point, for a formula without a record.
+void EvaluateEachPoint(const ArrayCall &call, int64_t first, int32_t count, double *values, int32_t *codes) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t k = first + i;
+        double result = kNoValue;
+        codes[i] = EvaluatePoint(call.formula, call.x[k], call.y != nullptr ? call.y[k] : call.yFixed,
+                                 call.z != nullptr ? call.z[k] : call.zFixed, &result);
+        values[k] = codes[i] == kSuccess ? result : kNoValue;
+    }
 }
 
 }  // namespace
@@ -57,16 +116,20 @@ OSTREL_API int32_t ostrel_eval_array(const ostrel_formula *formula, int64_t coun
                                      double z_fixed, double *values, int32_t *codes) {
     if (formula == nullptr) return ostrel::engine::kEmptyFormula;
     if (count < 0 || (count > 0 && (x == nullptr || values == nullptr))) return OSTREL_BAD_LOOP_COUNT;
-    int32_t first = 0;
-    for (int64_t i = 0; i < count; ++i) {
-        double result = kNoValue;
-        const int32_t code = EvaluatePoint(*formula, x[i], y != nullptr ? y[i] : y_fixed,
-                                           z != nullptr ? z[i] : z_fixed, &result);
-        values[i] = code == 0 ? result : kNoValue;
-        if (codes != nullptr) codes[i] = code;
-        if (first == 0) first = code;
+    const ArrayCall call{*formula, x, y, z, y_fixed, z_fixed};
+    int32_t firstWarning = 0;
+    for (int64_t first = 0; first < count; first += kArrayBlock) {
+        const auto size = static_cast<int32_t>(std::min<int64_t>(kArrayBlock, count - first));
+        int32_t blockCodes[kArrayBlock];
+        if (!formula->record.replayable || !EvaluateBlock(call, first, size, values, blockCodes)) {
+            EvaluateEachPoint(call, first, size, values, blockCodes);
+        }
+        for (int32_t i = 0; i < size; ++i) {
+            if (firstWarning == 0) firstWarning = blockCodes[i];
+        }
+        if (codes != nullptr) std::memcpy(codes + first, blockCodes, static_cast<size_t>(size) * sizeof *codes);
     }
-    return first;
+    return firstWarning;
 }
 
 }  // extern "C"

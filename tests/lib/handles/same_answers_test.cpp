@@ -120,6 +120,38 @@ TEST_F(EngineTest, ArrayWithFixedYAndZ) {
     EXPECT_TRUE(recordedBoxes.empty());
 }
 
+// Arrays longer than a chunk and than the blocks the entry hands on, with a
+// last block only partly filled: every point as ostrel_eval gives it.
+TEST_F(EngineTest, LongArraysAnswerAsPoints) {
+    const char *const texts[] = {"log(x)*y + sqrt(z) - 1/(x-1)", "acosh(x)^2 + cot(y)", "x^3-3*x+1"};
+    const size_t count = 2500;
+    std::vector<double> xs(count), ys(count), zs(count);
+    for (size_t i = 0; i < count; ++i) {
+        xs[i] = -5.0 + 0.004 * static_cast<double>(i);
+        ys[i] = 0.25 * static_cast<double>(i % 7);
+        zs[i] = 1.0 - 0.001 * static_cast<double>(i);
+    }
+    for (const char *text : texts) {
+        ostrel_formula *formula = ostrel_compile(text, OSTREL_TEXT_UTF8, nullptr);
+        ASSERT_NE(formula, nullptr) << text;
+        std::vector<double> values(count, -3.5);
+        std::vector<int32_t> codes(count, -1);
+        const int32_t first =
+            ostrel_eval_array(formula, static_cast<int64_t>(count), xs.data(), ys.data(), zs.data(), 0.0, 0.0,
+                              values.data(), codes.data());
+        int32_t expectedFirst = 0;
+        for (size_t i = 0; i < count; ++i) {
+            double value = 0.0;
+            const int32_t code = ostrel_eval(formula, xs[i], ys[i], zs[i], &value);
+            if (expectedFirst == 0) expectedFirst = code;
+            ASSERT_EQ(codes[i], code) << text << " at point " << i;
+            ASSERT_TRUE(SameValue(values[i], value)) << text << " at point " << i;
+        }
+        EXPECT_EQ(first, expectedFirst) << text;
+        ostrel_free(formula);
+    }
+}
+
 // ---- Roots ---------------------------------------------------------------
 
 struct RootsRow {
