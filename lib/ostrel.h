@@ -89,7 +89,9 @@ OSTREL_API double Brent_VB2(int16_t index);
  * computed formula is rounding noise over a short stretch, is one root in
  * the middle of that stretch. *count receives the number of roots that exist.
  *
- * Returns 0; 30 (warning, no box) when more roots exist than capacity;
+ * Returns 0; 31 (warning, no box) when the search reached its evaluation
+ * budget, so that some roots may be missing from the list and the count;
+ * else 30 (warning, no box) when more roots exist than capacity;
  * in a fatal box: 109 for an empty formula, 101 when the bounds are not
  * finite or xlow is not below xhigh, 110 when capacity is negative, count
  * is NULL or roots is NULL with capacity > 0 (capacity 0 only counts); or

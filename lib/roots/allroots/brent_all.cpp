@@ -6,8 +6,11 @@
 // then the capacity and the pointers, and shows its own fatal codes 109, 101
 // and 110 in the fatal box. A formula that does not compile ends the search
 // at the first evaluation with that code (the evaluation showed its box);
-// points without a value are skipped silently. It returns 0, or the warning
-// 30 when more roots exist than the caller's list holds.
+// points without a value are skipped silently. It returns 0; the warning 31
+// when the search reached its evaluation budget (in all, or inside one grid
+// interval), so that the roots it returns, and their count, may not be all
+// there are; else the warning 30 when more roots exist than the caller's
+// list holds.
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +26,8 @@ namespace {
 
 constexpr int16_t kCodeBadCapacity = engine::kBadLoopCount;
 constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
+// The warning of a search that reached its evaluation budget.
+constexpr int16_t kCodeBudgetReached = 31;
 
 // The state of BrentAll's searches: one at a time per process, like every
 // other entry of the library.
@@ -62,5 +67,8 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
                                                  capacity, roots, multiplicity);
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
+    // A list cut short by the budget is never passed off as complete; that
+    // warning comes first, as the count itself may then be short.
+    if (outcome.budgetSpent || outcome.intervalBudgetSpent) return kCodeBudgetReached;
     return outcome.rootCount > capacity ? kCodeMoreRootsThanCapacity : 0;
 }

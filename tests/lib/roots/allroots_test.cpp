@@ -411,6 +411,47 @@ TEST_F(BrentAllCallTest, MoreRootsThanCapacityWarnsWithTheFullCountAndTheFirstRo
     EXPECT_TRUE(RecordedBoxes().empty()) << "the warning shows no box";
 }
 
+// A search that reaches its budget, in all or inside one grid interval,
+// returns what it found with warning 31 (also when the list is too short for
+// the roots, as the count is then short too), shows no box, and writes no
+// further than the capacity.
+struct BudgetCall {
+    std::string name;
+    const char *formula;
+    double xlow;
+    double xhigh;
+    int32_t capacity;
+};
+
+std::ostream &operator<<(std::ostream &out, const BudgetCall &c) { return out << c.name; }
+
+class BudgetWarningTest : public BrentAllCallTest, public ::testing::WithParamInterface<BudgetCall> {};
+
+TEST_P(BudgetWarningTest, ReturnsTheRootsFoundWithWarning31) {
+    const BudgetCall &c = GetParam();
+    std::vector<double> roots(static_cast<size_t>(c.capacity) + 1, 7.0);
+    std::vector<int32_t> flags(static_cast<size_t>(c.capacity) + 1, 7);
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll(c.formula, c.xlow, c.xhigh, 0, 0, c.capacity, &count, roots.data(), flags.data()), 31);
+    EXPECT_GT(count, 0);
+    for (int32_t i = 0; i < count && i < c.capacity; ++i) {
+        EXPECT_TRUE(flags[i] == kSignChanging || flags[i] == kTouching) << i;
+        if (i > 0) {
+            EXPECT_LT(roots[i - 1], roots[i]) << i;
+        }
+    }
+    EXPECT_EQ(roots[c.capacity], 7.0) << "wrote past the capacity";
+    EXPECT_EQ(flags[c.capacity], 7) << "wrote past the capacity";
+    EXPECT_TRUE(RecordedBoxes().empty()) << "the warning shows no box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, BudgetWarningTest,
+    ::testing::Values(BudgetCall{"EndlessRootsSpendAGridIntervalsBudget", "sin(1/x)", -1, 1, 100000},
+                      BudgetCall{"EndlessRootsWithAShortList", "sin(1/x)", -1, 1, 3},
+                      BudgetCall{"MillionsOfRootsSpendTheWholeBudget", "sin(100000*x)", -10, 10, 100000}),
+    [](const ::testing::TestParamInfo<BudgetCall> &info) { return info.param.name; });
+
 TEST_F(BrentAllCallTest, CapacityZeroOnlyCounts) {
     int32_t count = 0;
     EXPECT_EQ(BrentAll("x^3-3*x+1", -10, 10, 0, 0, 0, &count, nullptr, nullptr), 30);
