@@ -13,9 +13,10 @@
 //                            to adjacent doubles (edges.h);
 //   change of sign           Brent–Dekker steps to a bracket of a few ulps
 //                            (brent_dekker.h);
-//   same sign, |f| having a local minimum at an end sample whose parabola
-//   through the neighbours (or the corner of the lines through the next
-//   pairs, for |x - a|) foresees |f| falling below half of it
+//   same sign, |f| having a local minimum at an end sample (below both
+//   neighbours, or level with one and the parabola through the neighbours
+//   or the corner of the lines through the next pairs foreseeing |f|
+//   falling below half of it)
 //                            minimisation of |f| (minimise.h); when it
 //                            ends at a sign change or an exact zero, the
 //                            treatments above take over;

@@ -15,7 +15,12 @@ namespace ostrel::roots::allroots {
 namespace {
 
 constexpr int32_t kProbeLimit = 100;
-constexpr int32_t kStallSteps = 3;
+constexpr int32_t kStallSteps = 6;
+// A step that brings |f| below this share of the lowest so far keeps the
+// minimisation going. At a positive minimum |f| soon stops falling; into
+// a cusp like sqrt(|x - a|) - 1e-6, where |f| falls by a fifth for every
+// golden-section step and the two roots lie 1e-12 apart, it keeps falling.
+constexpr double kSteadyFall = 0.875;
 // The minimisation stops at once when |f| is this far below the scale; it
 // is so small that roots of high multiplicity, where |f| stays tiny over a
 // wide stretch, are still refined toward their centre.
@@ -97,7 +102,7 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         s.samples[n].flags |= kProbed;
         if (sign * F(s, n) <= 0.0) return n;
         if (sign * F(s, n) < sign * F(s, m)) m = n;
-        if (sign * F(s, m) < 0.5 * reference) {
+        if (sign * F(s, m) < kSteadyFall * reference) {
             reference = sign * F(s, m);
             stall = 0;
         } else if (++stall >= kStallSteps) {
@@ -119,6 +124,7 @@ bool WorthProbing(const AllRootsState &s, int32_t m) {
     if (Negative(F(s, a)) != Negative(fm) || Negative(F(s, b)) != Negative(fm)) return false;
     const double am = std::fabs(fm), aa = std::fabs(F(s, a)), ab = std::fabs(F(s, b));
     if (am > aa || am > ab || (am == aa && am == ab)) return false;
+    if (am < aa && am < ab) return true;
     const double sign = Negative(fm) ? -1.0 : 1.0;
     double u = 0.0, low = 0.0;
     if (ParabolaVertex(s, a, m, b, sign, &u, &low) && low < 0.5 * am) return true;

@@ -200,6 +200,13 @@ void MeasureNoise(AllRootsState &s, int32_t k, int32_t near) {
     }
 }
 
+double NoiseBesideSample(AllRootsState &s, int32_t m) {
+    double row = INFINITY;
+    const double level = NoiseBeside(s, m, &row);
+    if (row == INFINITY) return INFINITY;
+    return std::fmax(level, NoiseLevelAt(s, X(s, m)));
+}
+
 void MeasureNoiseAtGridZeros(AllRootsState &s) {
     for (int32_t n = s.search.head; n != kNone && !Stopped(s); n = Next(s, n))
         if (IsExactZero(s, n)) MeasureNoise(s, GridInterval(s, X(s, n)), n);

@@ -46,6 +46,13 @@ int32_t RunEnd(const AllRootsState &s, int32_t n);
 //   stops   on what SampleAt stops on, leaving the level unmeasured.
 void MeasureNoise(AllRootsState &s, int32_t k, int32_t near);
 
+// The rounding noise of f beside sample m, measured from a short row of
+// points a few ulps apart (as MeasureNoise does, without deciding whether
+// the level holds for a band), at least the level known there; INFINITY
+// when it cannot be measured (no room for the row, a point without a value,
+// the search has to stop).
+double NoiseBesideSample(AllRootsState &s, int32_t m);
+
 // Measures the noise in the grid intervals of grid points where f is
 // exactly 0 (rounding makes whole stretches 0 around a multiple root): the
 // queue must know before it treats their intervals.

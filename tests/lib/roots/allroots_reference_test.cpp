@@ -59,7 +59,7 @@ const std::vector<ReferenceCase> kReferenceCases = {
       0x401921fb54442d18, 0x4022d97c7f3321d2},
      {1, 1, 1, 1, 1, 1, 1}},
     {"PoleOnly", "1/(x-1)", -10, 10, 1129, 0, false, false, {}, {}},
-    {"Jumps", "x-int(x)-0.5", -10, 10, 1646, 10, false, false,
+    {"Jumps", "x-int(x)-0.5", -10, 10, 1867, 10, false, false,
      {0x3fe0000000000000, 0x3ff8000000000000, 0x4004000000000000, 0x400c000000000000, 0x4012000000000000,
       0x4016000000000000, 0x401a000000000000, 0x401e000000000000, 0x4021000000000000, 0x4023000000000000},
      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
@@ -67,10 +67,10 @@ const std::vector<ReferenceCase> kReferenceCases = {
     {"BandOfNoiseEven", "x^4-4.4*x^3+7.26*x^2-5.324*x+1.4641", -10, 10, 1065, 1, false, false,
      {0x3ff1999279888eb9}, {2}},
     {"BandOfNoiseOdd", "x^3-3.3*x^2+3.63*x-1.331", -10, 10, 1074, 1, false, false, {0x3ff199999eb1d5fa}, {1}},
-    {"EndlessRootsNearZero", "sin(1/x)", -10, 10, 3239, 114, false, true,
+    {"EndlessRootsNearZero", "sin(1/x)", -10, 10, 3673, 63, false, true,
      {0xbfd45f306dc9c883, 0xbfc45f306dc9c883, 0xbfbb2995e7b7b604}, {1, 1, 1}},
-    {"BudgetSpent", "sin(10*x)", -1000, 1000, 50000, 2907, true, false,
-     {0xc08f3fc064792ade, 0xc08f0af907e1cee6, 0xc08f036ed615540b}, {1, 1, 1}},
+    {"BudgetSpent", "sin(10*x)", -1000, 1000, 50000, 2624, true, false,
+     {0xc08f3fc064792ade, 0xc08f383632acb004, 0xc08f35b2ccbddc65}, {1, 1, 1}},
 };
 
 class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};

@@ -189,6 +189,23 @@ std::vector<HardCase> HardCases() {
         {"PairOneMillionthApartExpanded", "x^2-2.200001*x+1.2100011", -10, 10,
          {{1.1, kSignChanging, kExpandedFlatSimple}, {1.100001, kSignChanging, kExpandedFlatSimple}}},
 
+        // Close in absolute terms, far apart in doubles: what doubles tell
+        // apart stays apart, however small beside the roots' size. True
+        // roots from mpmath at 40 digits, of the doubles the literals
+        // become: the factors' own constants; 0.3 -+ 1e-6^2 for the cusp
+        // (2e-12 apart, some 36,000 doubles).
+        {"PairHalfABillionthApartInABillionth", "(x-1.00000000025)*(x-1.00000000075)", 1, 1.000000001,
+         Simple({1.0000000002500000207, 1.0000000007500000621})},
+        {"CuspDippingBelowZero", "sqrt(abs(x-0.3))-0.000001", 0, 1,
+         Simple({0.2999999999989999889, 0.3000000000009999889})},
+
+        // Roots just beside a pole, where the samples on both sides of the
+        // pole have one sign: tan(x) = 1000 some 1e-3 below each pole.
+        // True roots atan(1000) + k pi from mpmath at 40 digits.
+        {"RootsJustBelowPoles", "tan(x)-1000", 0, 20,
+         Simple({1.5697963271282297526, 4.711388980718022991, 7.8529816343078162295, 10.994574287897609468,
+                 14.136166941487402706, 17.277759595077195945})},
+
         // Minima that do not reach zero: nothing.
         {"NoRealRoot", "x*x+1", -10, 10, {}},
         {"NearMissByOneTrillionth", "x^2+0.000000000001", -10, 10, {}},
