@@ -5,33 +5,21 @@
 //   blanks kept)  one-line English meaning
 //
 // It reads the engine's own table, so the help can never miss a code that
-// the library knows. The name stays empty while the table has no names.
-#include <cstdint>
+// the library knows. Success, which no box explains, has no line.
 #include <cstdio>
 #include <string>
 
-#include "code_meanings.h"
-#include "engine/engine.h"
+#include "engine/codes.h"
 #include "textcodec.h"
-
-namespace {
-
-const char *EnglishMeaning(int code) {
-    for (const zerkon::help::CodeMeaning &row : zerkon::help::kCodeMeanings)
-        if (row.code == code) return row.english;
-    return "";
-}
-
-}  // namespace
 
 int main() {
     namespace engine = ostrel::engine;
-    for (int code = 1; code <= INT16_MAX; ++code) {
-        const char *message = engine::MessageOfCode(code);
-        if (message == nullptr) continue;
-        const std::string text = zerkon::text::Convert(message, "CP932", "UTF-8");
-        std::printf("%d\t%s\t%s\t%s\t%s\n", code, code >= engine::kFirstFatal ? "fatal" : "warning", "",
-                    text.c_str(), EnglishMeaning(code));
+    for (const engine::CodeRow &row : engine::CodeRows()) {
+        if (row.codeClass == engine::CodeClass::kSuccess) continue;
+        const std::string text = zerkon::text::Convert(row.message, "CP932", "UTF-8");
+        std::printf("%d\t%s\t%s\t%s\t%s\n", row.code,
+                    row.codeClass == engine::CodeClass::kFatal ? "fatal" : "warning", row.name,
+                    text.c_str(), row.english);
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

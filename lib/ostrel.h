@@ -9,7 +9,8 @@
  *   0        success
  *   1..99    warning: the formula has no value at the point; a fallback was used
  *   100..    fatal: the formula or the arguments are wrong
- * (Brent_VB2 alone returns a double.)
+ * (Brent_VB2 alone returns a double.) Each code has a name below, and
+ * OSTREL_IS_FATAL tells the classes apart.
  *
  * The library keeps all of its state process-wide: calls must not overlap.
  * Strings are zero-terminated; the library copies them and keeps no pointer.
@@ -31,6 +32,91 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---- Return codes ------------------------------------------------------ */
+
+/* One name per return code. Codes 11, 21, 22, 24, 107 and 108 are raised by
+ * no entry; their messages are kept. */
+enum {
+    OSTREL_SUCCESS = 0,
+    /* Warnings: the formula has no value at the point; a fallback was used. */
+    OSTREL_NEGATIVE_ROOT = 10,        /* sqrt or sqr of a negative value */
+    OSTREL_FORMULA_ERROR = 11,
+    OSTREL_ASIN_RANGE = 12,
+    OSTREL_ACOS_RANGE = 13,
+    OSTREL_ACOSEC_RANGE = 14,
+    OSTREL_ASEC_RANGE = 15,
+    OSTREL_ATANH_RANGE = 16,
+    OSTREL_ACOSH_RANGE = 17,
+    OSTREL_ACOTH_RANGE = 18,
+    OSTREL_ASECH_RANGE = 19,
+    OSTREL_ACOSECH_RANGE = 20,
+    OSTREL_TAN_RANGE = 21,
+    OSTREL_COT_RANGE = 22,
+    OSTREL_COSEC_RANGE = 24,
+    OSTREL_LOG_RANGE = 25,
+    OSTREL_DIVISION_BY_ZERO = 26,
+    OSTREL_EXP_TOO_LARGE = 27,        /* exp's argument above 709 */
+    OSTREL_EXP_TOO_SMALL = 28,        /* exp's argument below -708 */
+    OSTREL_MORE_ROOTS_THAN_ROOM = 30, /* BrentAll found more roots than capacity */
+    OSTREL_BUDGET_REACHED = 31,       /* an all-roots search used its evaluations up */
+    /* Fatal: the formula or the arguments are wrong. */
+    OSTREL_BAD_WORD = 100,            /* a character or word outside the language */
+    OSTREL_BAD_BOUNDS = 101,
+    OSTREL_MISSING_OPENING = 102,
+    OSTREL_MISSING_CLOSING = 103,
+    OSTREL_EMPTY_PARENTHESES = 104,
+    OSTREL_MISPLACED_OPERATOR = 105,
+    OSTREL_BAD_OPERAND = 106,
+    OSTREL_MISSING_EQUALS = 107,
+    OSTREL_MISSING_COMMA = 108,
+    OSTREL_EMPTY_FORMULA = 109,
+    OSTREL_BAD_LOOP_COUNT = 110,      /* a search's interval count or room for roots */
+    OSTREL_FORMULA_TOO_LONG = 111,    /* longer than 999 bytes */
+    OSTREL_TOO_MANY_PAIRS = 112,      /* more than 256 pairs of parentheses */
+    OSTREL_TOO_MANY_VALUES = 113,     /* more than 300 values in one evaluation */
+    OSTREL_LITERAL_TOO_LONG = 114,    /* a number longer than 43 characters */
+    OSTREL_MODULE_MISSING = 120,      /* the compiler module cannot be loaded */
+    OSTREL_COMPILE_MISSING = 121,     /* the compiler module has no Compile */
+    OSTREL_WORKER_NOT_STARTED = 122,  /* a worker (or its block) cannot be set up */
+    OSTREL_WORKER_VANISHED = 123,     /* a worker ended without answering */
+    OSTREL_WORKER_TOO_SLOW = 124,     /* a worker did not answer in time */
+    OSTREL_STOPPED_BY_HOST = 125      /* the host's progress hook stopped a search */
+};
+
+/* Codes from OSTREL_FIRST_FATAL up are fatal; those from 1 below it are
+ * warnings. */
+#define OSTREL_FIRST_FATAL 100
+#define OSTREL_IS_FATAL(code) ((code) >= OSTREL_FIRST_FATAL)
+
+/* The languages of ostrel_code_message. */
+enum { OSTREL_LANGUAGE_JAPANESE = 0, OSTREL_LANGUAGE_ENGLISH = 1 };
+
+/* The queries below read a constant table: they show no box, touch no state
+ * of the library and may be called at any time, from any thread. */
+
+/* "OSTREL_..." for a known code, NULL otherwise. */
+OSTREL_API const char *ostrel_code_name(int32_t code);
+/* The code's message in UTF-8 without the leading blanks; NULL if unknown
+ * (or the language is neither of the two). The Japanese text is the one the
+ * library's box shows; OSTREL_SUCCESS, which no box shows, has one too. */
+OSTREL_API const char *ostrel_code_message(int32_t code, int32_t language);
+/* Writes up to capacity known codes in ascending order; returns how many exist.
+ * codes may be NULL when capacity is 0 or less. */
+OSTREL_API int32_t ostrel_codes(int32_t *codes, int32_t capacity);
+/* ---- Version ------------------------------------------------------------ */
+
+/* The version of this header. The library's file name carries the major
+ * version (libOstrel.so.1): a program built with this header runs with any
+ * library of the same major version and an equal or later minor version. */
+#define OSTREL_VERSION_MAJOR 1
+#define OSTREL_VERSION_MINOR 0
+#define OSTREL_VERSION_PATCH 0
+#define OSTREL_VERSION "1.0.0"
+
+/* The version of the library that is running, "major.minor.patch"; a
+ * constant string. */
+OSTREL_API const char *ostrel_version(void);
 
 /* ---- Evaluation ------------------------------------------------------- */
 
@@ -149,9 +235,6 @@ OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandle
  * box: its roots are not complete, and the count written stays as a fatal
  * code leaves it). The handler must not call the library. */
 typedef int (*OstrelProgressHandler)(double done);
-
-/* The code of a search that its host stopped. */
-enum { OSTREL_STOPPED_BY_HOST = 125 };
 
 /* Installs the handler through which the searches report their progress,
  * and returns the one it replaces. With none installed (NULL, the start)

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "ostrel.h"
+
 namespace ostrel::engine {
 
 // ---- Limits of the record ----------------------------------------------
@@ -30,42 +32,44 @@ constexpr int kVocabularyWordSize = 10;  // bytes per word, zero-padded
 constexpr int kMessageSize = 256;        // text of one message box
 
 // ---- Return codes ------------------------------------------------------
-
-constexpr int16_t kSuccess = 0;
-constexpr int16_t kFirstFatal = 100;
+//
+// The engine's names of the codes of ostrel.h, whose enum holds the numbers;
+// their messages and classes are in the table of codes (engine/codes.h).
 
 // Warnings (the formula has no value at the point; a fallback is used).
-constexpr int16_t kNegativeRoot = 10;
-constexpr int16_t kAsinRange = 12;
-constexpr int16_t kAcosRange = 13;
-constexpr int16_t kAcosecRange = 14;
-constexpr int16_t kAsecRange = 15;
-constexpr int16_t kAtanhRange = 16;
-constexpr int16_t kAcoshRange = 17;
-constexpr int16_t kAcothRange = 18;
-constexpr int16_t kAsechRange = 19;
-constexpr int16_t kAcosechRange = 20;
-constexpr int16_t kLogRange = 25;
-constexpr int16_t kDivisionByZero = 26;
-constexpr int16_t kExpTooLarge = 27;
-constexpr int16_t kExpTooSmall = 28;
-constexpr int16_t kMoreRootsThanRoom = 30;  // an all-roots search found more than the caller holds
+constexpr int16_t kSuccess = OSTREL_SUCCESS;
+constexpr int16_t kNegativeRoot = OSTREL_NEGATIVE_ROOT;
+constexpr int16_t kAsinRange = OSTREL_ASIN_RANGE;
+constexpr int16_t kAcosRange = OSTREL_ACOS_RANGE;
+constexpr int16_t kAcosecRange = OSTREL_ACOSEC_RANGE;
+constexpr int16_t kAsecRange = OSTREL_ASEC_RANGE;
+constexpr int16_t kAtanhRange = OSTREL_ATANH_RANGE;
+constexpr int16_t kAcoshRange = OSTREL_ACOSH_RANGE;
+constexpr int16_t kAcothRange = OSTREL_ACOTH_RANGE;
+constexpr int16_t kAsechRange = OSTREL_ASECH_RANGE;
+constexpr int16_t kAcosechRange = OSTREL_ACOSECH_RANGE;
+constexpr int16_t kLogRange = OSTREL_LOG_RANGE;
+constexpr int16_t kDivisionByZero = OSTREL_DIVISION_BY_ZERO;
+constexpr int16_t kExpTooLarge = OSTREL_EXP_TOO_LARGE;
+constexpr int16_t kExpTooSmall = OSTREL_EXP_TOO_SMALL;
+constexpr int16_t kMoreRootsThanRoom = OSTREL_MORE_ROOTS_THAN_ROOM;
 
 // Fatal codes.
-constexpr int16_t kBadWord = 100;
-constexpr int16_t kBadBounds = 101;      // a root search's bounds are out of order or unusable
-constexpr int16_t kMissingOpening = 102;
-constexpr int16_t kMissingClosing = 103;
-constexpr int16_t kEmptyParentheses = 104;
-constexpr int16_t kMisplacedOperator = 105;
-constexpr int16_t kBadOperand = 106;
-constexpr int16_t kEmptyFormula = 109;
-constexpr int16_t kBadLoopCount = 110;   // a root search's interval count (or capacity) is wrong
-constexpr int16_t kFormulaTooLong = 111;
-constexpr int16_t kTooManyPairs = 112;
-constexpr int16_t kTooManyValues = 113;
-constexpr int16_t kLiteralTooLong = 114;
-constexpr int16_t kStoppedByHost = 125;  // a root search stopped by its host's progress hook; no box shows it
+constexpr int16_t kFirstFatal = OSTREL_FIRST_FATAL;
+constexpr int16_t kBadWord = OSTREL_BAD_WORD;
+constexpr int16_t kBadBounds = OSTREL_BAD_BOUNDS;
+constexpr int16_t kMissingOpening = OSTREL_MISSING_OPENING;
+constexpr int16_t kMissingClosing = OSTREL_MISSING_CLOSING;
+constexpr int16_t kEmptyParentheses = OSTREL_EMPTY_PARENTHESES;
+constexpr int16_t kMisplacedOperator = OSTREL_MISPLACED_OPERATOR;
+constexpr int16_t kBadOperand = OSTREL_BAD_OPERAND;
+constexpr int16_t kEmptyFormula = OSTREL_EMPTY_FORMULA;
+constexpr int16_t kBadLoopCount = OSTREL_BAD_LOOP_COUNT;
+constexpr int16_t kFormulaTooLong = OSTREL_FORMULA_TOO_LONG;
+constexpr int16_t kTooManyPairs = OSTREL_TOO_MANY_PAIRS;
+constexpr int16_t kTooManyValues = OSTREL_TOO_MANY_VALUES;
+constexpr int16_t kLiteralTooLong = OSTREL_LITERAL_TOO_LONG;
+constexpr int16_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;  // no box shows it
 
 // ---- The record ----------------------------------------------------------
 
@@ -125,101 +129,6 @@ struct EngineState {
 // x, y, z = 1, 2, 3, pi = 3.14159, everything else empty or 0. Never reset.
 extern EngineState engineState;
 
-// ---- The record of a compiled formula's evaluation ------------------------
-//
-// When the cached path compiles a formula, the textual evaluation runs once
-// with recording on: its small operations note, in order, every operation
-// with its operands resolved to slots (x, y, z, the constants read from
-// literals, the values computed earlier), every function applied, and the
-// fatal code the text leads to. Which text an evaluation consumes never
-// depends on the values (a fatal code comes from the text alone; warnings and
-// the branches of "^", "/" and the guards happen inside one operation), so
-// later points of the same text replay the record with the same routines
-// PerformOperation and FunctionValue: same values, same warnings in the same
-// order, same fatal code.
-
-// Slots: the variables, the constant 0 (a leading sign's left operand, a run
-// of "$" that names no value), the literals, then one slot per entry of
-// values. An operation reads at most two literals and an operand standing
-// alone one, and each of them appends a value; the evaluation stops at the
-// append past kValueMax, so it reads at most 2 * (kValueMax + 1) literals.
-constexpr int16_t kSlotX = 0;
-constexpr int16_t kSlotY = 1;
-constexpr int16_t kSlotZ = 2;
-constexpr int16_t kSlotZero = 3;
-constexpr int16_t kSlotFirstConstant = 4;
-constexpr int kConstantMax = 2 * (kValueMax + 1);
-constexpr int16_t kSlotFirstValue = kSlotFirstConstant + kConstantMax;
-constexpr int kSlotCount = kSlotFirstValue + kValueMax;
-// Every value is appended once (an operation, or an operand standing alone)
-// and at most one function is applied to it.
-constexpr int kStepMax = 2 * kValueMax;
-
-enum StepKind : uint8_t {
-    kStepAdd,
-    kStepSubtract,
-    kStepMultiply,
-    kStepDivide,
-    kStepPower,
-    kStepPowerOfNegated,  // "^" whose exponent carried a "-" sign
-    kStepCopy,            // an operand standing alone becomes a value
-    kStepFunction,        // target = function (code) of source
-};
-
-// Where a step's operands are read. Most steps use the value of the step
-// just before; the replay keeps that value in a register instead of passing
-// it through its slot.
-enum StepForm : uint8_t {
-    kFromSlots,
-    kLeftFromLast,
-    kRightFromLast,
-};
-constexpr int kStepFormCount = 3;
-
-struct Step {
-    StepKind kind;
-    StepForm form;
-    uint8_t opcode;  // kind and form in one, what the replay dispatches on
-    int8_t function;  // function code of kStepFunction
-    int16_t target;
-    int16_t left;  // the source of kStepCopy and kStepFunction
-    int16_t right;
-};
-
-struct EvaluationRecord {
-    // Set while the textual evaluation runs to make the record.
-    bool recording;
-    // The record replays previousFormula: made by its compile, not emptied
-    // since. False also when the record could not be made (then the cached
-    // path evaluates the text).
-    bool replayable;
-    // The caller's text as it was typed, before normalisation, whose
-    // normalised form is previousFormula; empty when none is known.
-    char typedText[kFormulaSize];
-    // formula holds eatenText (what the evaluation leaves of the text).
-    bool formulaIsEaten;
-    char eatenText[kFormulaSize];
-    int16_t eatenLength;
-
-    int16_t fatalCode;  // the text's fatal code, or 0
-    int16_t resultSlot;
-    bool resultIsLast;  // the result is the last step's value
-    int16_t stepCount;
-    int16_t constantCount;
-    Step steps[kStepMax + 1];  // and the step that ends the replay
-    double slots[kSlotCount];
-
-    // Where the operands of the operation being read come from.
-    int16_t operandSlot;
-    int16_t leftSlot;
-    int16_t rightSlot;
-    bool rightNegated;
-    bool operationPending;
-    Step pending;
-};
-
-extern EvaluationRecord evaluationRecord;
-
 // The one place that sets a code.
 inline void SetReturnCode(int16_t code) { engineState.returnCode = code; }
 inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
@@ -245,22 +154,9 @@ void CompileFormula();
 // warning, or 100, 105, 106, 113 (past 300 values), 114 (a literal past 43).
 void EvaluateFormula();
 
-// EvaluateFormula with recording on: afterwards evaluationRecord replays the
-// formula (replayable), unless a table of the record overflowed.
-void EvaluateAndRecord();
-
-// The result and code of EvaluateFormula at x, y, z, from evaluationRecord,
-// which must be replayable; leaves formula as the evaluation would. Ends
-// the cached call: writes *result (when not null) with code 0, else shows
-// the code as ShowCachedCode does. Returns the code.
-int32_t ReplayAndDeliver(double *result);
-
 // Shows returnCode when the cached entry shows it (a fatal code always, a
 // warning when showWarnings is 1) and returns it.
 int32_t ShowCachedCode();
-
-// Empties the record and the typed text it answers to.
-void ForgetEvaluationRecord();
 
 // The cached path of Num_Form_Calc, Num_Form_CalcA and Num_Form_CalcMs:
 // compiles only when the normalised text differs from previousFormula,

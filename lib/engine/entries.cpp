@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/record.h"
 #include "numberformat.h"
 #include "ostrel.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/function_values.h"
+#include "engine/recorder.h"
 
 namespace ostrel::engine {
 
@@ -59,27 +60,6 @@ int NameLength(int16_t code) {
     return 7;
 }
 
-// The record's step for ApplyFunction on the value in slot target. When the
-// value was an operand standing alone (sin(x)), the copy and the function
-// become one step that reads the operand directly.
-void RecordFunction(int16_t code, int16_t target) {
-    EvaluationRecord &rec = evaluationRecord;
-    if (!rec.replayable) return;
-    if (rec.stepCount > 0) {
-        Step &previous = rec.steps[rec.stepCount - 1];
-        if (previous.kind == kStepCopy && previous.target == target) {
-            previous.kind = kStepFunction;
-            previous.function = static_cast<int8_t>(code);
-            return;
-        }
-    }
-    if (rec.stepCount == kStepMax) {
-        rec.replayable = false;
-        return;
-    }
-    rec.steps[rec.stepCount++] = Step{kStepFunction, kFromSlots, 0, static_cast<int8_t>(code), target, target, 0};
-}
-
 }  // namespace
 
 void MatchFunctionName(int16_t p) {
@@ -111,9 +91,7 @@ void ApplyFunction(int16_t p) {
     }
     Value &last = st.values[st.valueCount - 1];
     last.value = FunctionValue(code, last.value);
-    if (evaluationRecord.recording) {
-        RecordFunction(code, static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1));
-    }
+    if (Recording()) RecordFunction(code, static_cast<int16_t>(kSlotFirstValue + st.valueCount - 1));
 
     const int length = NameLength(code);
     last.start = static_cast<int16_t>(last.start - length);

@@ -43,7 +43,7 @@ void PrintLine(const char *cp932) {
 int16_t CompileThroughModule(const char *formula, const char *formulaStore) {
     char folder[kFolderSize];
     bool searchFurther = true;
-    bool known = CompanionFolder(folder, sizeof folder, &searchFurther);
+    bool known = CompanionFolder(kModuleFile, folder, sizeof folder, &searchFurther);
     void *module = platform::LoadModule(kModuleFile, known ? folder : nullptr, searchFurther);
     if (module == nullptr) {
         PrintLine(kModuleMissingText);

@@ -298,14 +298,17 @@ int32_t SearchThroughWorker(double xlow, double xhigh, int32_t *count, double *r
 
 }  // namespace
 
-bool CompanionFolder(char *folder, int size, bool *searchFurther) {
+bool CompanionFolder(const char *fileName, char *folder, int size, bool *searchFurther) {
     if (outside.folderOverridden) {
         *searchFurther = false;
         std::snprintf(folder, static_cast<size_t>(size), "%s", outside.folder);
         return true;
     }
     *searchFurther = true;
-    return platform::OwnFolder(folder, static_cast<size_t>(size));
+    char own[kPathSize];
+    if (!platform::OwnFolder(own, sizeof own)) return false;
+    ChooseCompanionFolder(fileName, own, folder, size);
+    return true;
 }
 
 void ReleaseOutsideResources() {

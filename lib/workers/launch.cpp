@@ -16,7 +16,7 @@ bool StartWorker(const char *program, const char *argument, const HostBlockNames
                  platform::Process *worker) {
     char folder[kPathSize];
     bool searchFurther = true;
-    bool known = CompanionFolder(folder, sizeof folder, &searchFurther);
+    bool known = CompanionFolder(program, folder, sizeof folder, &searchFurther);
     char path[kPathSize];
     if (!platform::FindProgram(program, known ? folder : nullptr, searchFurther, path,
                                sizeof path))

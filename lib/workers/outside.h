@@ -32,10 +32,20 @@ constexpr int64_t kSearchLimit = 120'000;     // one run of the root-search work
 // where to leave the formula gives 122.
 int16_t CompileThroughModule(const char *formula, const char *formulaStore);
 
-// The folder where the library looks for libMekdal.so and the workers
-// first; false when unknown. searchFurther tells whether the ordinary
-// search (dlopen's, PATH) follows.
-bool CompanionFolder(char *folder, int size, bool *searchFurther);
+// The folder where the library looks for its companion fileName
+// (libMekdal.so or a worker) first; false when unknown. searchFurther tells
+// whether the ordinary search (dlopen's, PATH) follows.
+bool CompanionFolder(const char *fileName, char *folder, int size, bool *searchFurther);
+
+// The private folder of an installed tree, relative to the library's own
+// folder ("../libexec/zerkon" in the usual layout).
+extern const char kInstalledCompanionFolder[];
+
+// Writes into folder (size bytes) where fileName is looked for, given the
+// library's own folder: the own folder when the file lies there, else the
+// installed private folder from it when the file lies there, else the own
+// folder.
+void ChooseCompanionFolder(const char *fileName, const char *ownFolder, char *folder, int size);
 
 // Stops a running "$Pelnor2" worker and releases every block of this host.
 // Runs when the library is unloaded.

@@ -7,10 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "ostrel.h"
+
 extern "C" {
 int OstrelCalcFromC(double x, double *value);
 int OstrelEmptyFormulaBoxesFromC(void);
 int OstrelAllExportsTakenFromC(void);
+int OstrelCodeNamesFromC(void);
+int OstrelVersionAgreesFromC(void);
 }
 
 namespace {
@@ -31,6 +35,10 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_SetMessageBox",
     // Progress of a search.
     "Num_Form_SetProgress",
+    // Return codes.
+    "ostrel_code_name", "ostrel_code_message", "ostrel_codes",
+    // Version.
+    "ostrel_version",
 };
 
 // The defined dynamic symbols of the library, as nm lists them.
@@ -70,6 +78,31 @@ TEST(LibraryHeaderFromC, EvaluatesThroughTheLibrary) {
     EXPECT_EQ(value, 5.0);
 }
 
+TEST(LibraryHeaderFromC, VersionOfTheLibraryIsTheHeaders) { EXPECT_EQ(OstrelVersionAgreesFromC(), 1); }
+
+// What the dynamic linker records for the library, as readelf shows it.
+std::string DynamicSection() {
+    std::string command = std::string("readelf -d '") + OSTREL_LIBRARY_FILE + "'";
+    FILE *pipe = popen(command.c_str(), "r");
+    std::string text;
+    if (pipe == nullptr) return text;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) text += line;
+    pclose(pipe);
+    return text;
+}
+
+// A program linked with the library records libOstrel.so.1 and keeps
+// working with any later 1.x.y library.
+TEST(LibraryFile, SonameCarriesTheMajorVersion) {
+    const std::string expected = "[libOstrel.so." + std::to_string(OSTREL_VERSION_MAJOR) + "]";
+    const std::string dynamic = DynamicSection();
+    EXPECT_NE(dynamic.find("(SONAME)"), std::string::npos) << dynamic;
+    EXPECT_NE(dynamic.find("Library soname: " + expected), std::string::npos) << dynamic;
+}
+
 TEST(LibraryHeaderFromC, HandlerInstalledFromCSeesTheBox) { EXPECT_EQ(OstrelEmptyFormulaBoxesFromC(), 1); }
+
+TEST(LibraryHeaderFromC, CodesHaveTheirNamesAndClasses) { EXPECT_EQ(OstrelCodeNamesFromC(), 1); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /* ostrel.h compiled as C: every export is taken with the exact type a C
  * caller expects (a mismatch is an error under -Werror), and one is called. */
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "ostrel.h"
@@ -29,6 +30,10 @@ static int32_t (*const calcBr)(const char *, double, double, int32_t *, double *
 static OstrelMessageBoxHandler (*const setMessageBox)(OstrelMessageBoxHandler) =
     Num_Form_SetMessageBox;
 static OstrelProgressHandler (*const setProgress)(OstrelProgressHandler) = Num_Form_SetProgress;
+static const char *(*const codeName)(int32_t) = ostrel_code_name;
+static const char *(*const codeMessage)(int32_t, int32_t) = ostrel_code_message;
+static int32_t (*const codes)(int32_t *, int32_t) = ostrel_codes;
+static const char *(*const version)(void) = ostrel_version;
 
 static int boxesShown = 0;
 
@@ -65,5 +70,33 @@ int OstrelAllExportsTakenFromC(void) {
     }
     return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
            brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
-           calcBr != NULL && setMessageBox != NULL && setProgress != NULL;
+           calcBr != NULL && setMessageBox != NULL && setProgress != NULL && codeName != NULL &&
+           codeMessage != NULL && codes != NULL && version != NULL;
+}
+
+/* The names of the codes from C: an empty formula gives OSTREL_EMPTY_FORMULA,
+ * fatal by OSTREL_IS_FATAL, which the queries name and explain; the list
+ * begins with OSTREL_SUCCESS. */
+int OstrelCodeNamesFromC(void) {
+    double value = 0.0;
+    int32_t first = -1;
+    OstrelMessageBoxHandler previous = setMessageBox(CountBox);
+    int32_t code = pointEntries[0]("", 1.0, 2.0, 3.0, &value);
+    setMessageBox(previous);
+    return code == OSTREL_EMPTY_FORMULA && OSTREL_IS_FATAL(code) &&
+           !OSTREL_IS_FATAL(OSTREL_BUDGET_REACHED) &&
+           strcmp(codeName(code), "OSTREL_EMPTY_FORMULA") == 0 &&
+           strcmp(codeMessage(code, OSTREL_LANGUAGE_ENGLISH), "no formula was given") == 0 &&
+           codeMessage(code, OSTREL_LANGUAGE_JAPANESE) != NULL && codes(&first, 1) > 1 &&
+           first == OSTREL_SUCCESS;
+}
+
+/* The running library's version and the header's, as a C caller sees them:
+ * 1 when ostrel_version() equals OSTREL_VERSION and the string spells the
+ * three numeric macros. */
+int OstrelVersionAgreesFromC(void) {
+    char spelled[32];
+    snprintf(spelled, sizeof spelled, "%d.%d.%d", OSTREL_VERSION_MAJOR, OSTREL_VERSION_MINOR,
+             OSTREL_VERSION_PATCH);
+    return strcmp(version(), OSTREL_VERSION) == 0 && strcmp(OSTREL_VERSION, spelled) == 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/record.h"
 #include "engine_test_support.h"
 
 namespace ostrel::test {
@@ -269,6 +270,11 @@ class Generator {
         return out;
     }
 };
+
+// The program runs the replay it was built against.
+TEST(ReplayDispatch, IsTheOneThisProgramWasBuiltWith) {
+    EXPECT_STREQ(engine::kReplayDispatch, ZERKON_EXPECTED_REPLAY_DISPATCH);
+}
 
 TEST_F(EngineTest, GeneratedFormulasAgreeOnBothPaths) {
     Generator generator(20261216);
