@@ -26,8 +26,7 @@ namespace {
 
 constexpr int16_t kCodeBadCapacity = engine::kBadLoopCount;
 constexpr int16_t kCodeMoreRootsThanCapacity = engine::kMoreRootsThanRoom;
-// The warning of a search that reached its evaluation budget.
-constexpr int16_t kCodeBudgetReached = 31;
+constexpr int16_t kCodeBudgetReached = OSTREL_BUDGET_REACHED;
 
 // The state of BrentAll's searches: one at a time per process, like every
 // other entry of the library.
