@@ -58,18 +58,37 @@ namespace {
 constexpr int32_t kSubdivisionDepth = 1024;
 constexpr double kCurvatureRatio = 0.5;
 
-// Whether the same-sign interval l..r needs a midpoint: the parabolas through
-// (prev, l, r) and (l, r, next) disagree at its middle by more than
+// The second divided difference of f through the samples a, b, c (in
+// ascending x): half the curvature of the parabola through them.
+double SecondDifference(const AllRootsState &s, int32_t a, int32_t b, int32_t c) {
+    const double left = (F(s, b) - F(s, a)) / (X(s, b) - X(s, a));
+    const double right = (F(s, c) - F(s, b)) / (X(s, c) - X(s, b));
+    return (right - left) / (X(s, c) - X(s, a));
+}
+
+// Whether the same-sign interval l..r needs a midpoint: the parabolas
+// through (prev, l, r) and (l, r, next) disagree at its middle by more than
 // kCurvatureRatio times the value there, or one of them crosses zero there.
+// At a bound, where one of them is missing, the parabola through the next
+// three samples inward stands in for it, so that roots crowding toward a
+// bound (a Chebyshev polynomial near +-1) are looked for as inside.
 bool CurvatureSuspect(const AllRootsState &s, int32_t l, int32_t r) {
     const int32_t p = Prev(s, l), n = Next(s, r);
-    if (!HasValue(s, p) || !HasValue(s, n)) return false;
     const double w = X(s, r) - X(s, l);
     if (!(w > s.search.gridStep / kSubdivisionDepth)) return false;
-    const double left =
-        ((F(s, r) - F(s, l)) / w - (F(s, l) - F(s, p)) / (X(s, l) - X(s, p))) / (X(s, r) - X(s, p));
-    const double right =
-        ((F(s, n) - F(s, r)) / (X(s, n) - X(s, r)) - (F(s, r) - F(s, l)) / w) / (X(s, n) - X(s, l));
+    double left = 0.0, right = 0.0;
+    if (HasValue(s, p) && HasValue(s, n)) {
+        left = SecondDifference(s, p, l, r);
+        right = SecondDifference(s, l, r, n);
+    } else if (p == kNone && HasValue(s, n) && HasValue(s, Next(s, n))) {
+        left = SecondDifference(s, r, n, Next(s, n));
+        right = SecondDifference(s, l, r, n);
+    } else if (n == kNone && HasValue(s, p) && HasValue(s, Prev(s, p))) {
+        left = SecondDifference(s, p, l, r);
+        right = SecondDifference(s, Prev(s, p), p, l);
+    } else {
+        return false;
+    }
     const double chord = 0.5 * F(s, l) + 0.5 * F(s, r);
     const double quarter = 0.25 * w * w;
     const double modelLeft = chord - left * quarter;

@@ -11,6 +11,7 @@ namespace ostrel::roots::allroots {
 namespace {
 
 constexpr int32_t kScaleWalk = 256;  // samples looked at on each side for the scale
+constexpr int32_t kBoundGrading = 10;  // points toward each bound, at 2^-1 .. 2^-10 of a grid step
 
 void Enqueue(AllRootsState &s, int32_t n) {
     if (n == kNone || (s.samples[n].flags & kQueued) != 0) return;
@@ -54,6 +55,26 @@ double GridPoint(const AllRootsState &s, int32_t k) {
     const double x = std::isfinite(span) ? s.search.xlow + span * t
                                          : s.search.xlow * (1.0 - t) + s.search.xhigh * t;
     return std::fmin(std::fmax(x, s.search.xlow), s.search.xhigh);
+}
+
+// Samples the first and the last grid interval at kBoundGrading points
+// that halve their distance to the bound each time. Roots crowding toward
+// a bound (x sin(1/x) near a bound close to 0, a Chebyshev polynomial of
+// high degree near +-1) then show in the samples at every scale, so that
+// the curvature test can follow them there as it does inside the range.
+void SampleTowardBounds(AllRootsState &s) {
+    const double reach = s.search.gridStep / 2.0;
+    for (int32_t k = 0; k < kBoundGrading && !Stopped(s); ++k) {
+        const double d = std::ldexp(reach, -k);
+        const double low = s.search.xlow + d;
+        const double high = s.search.xhigh - d;
+        if (low > s.search.xlow && low < GridPoint(s, 1)) SampleAt(s, s.search.head, low);
+        if (high < s.search.xhigh && high > GridPoint(s, kAllRootsGridIntervals - 1)) {
+            int32_t from = s.search.tail;
+            while (from != kNone && X(s, from) >= high) from = Prev(s, from);
+            if (from != kNone) SampleAt(s, from, high);
+        }
+    }
 }
 
 }  // namespace
@@ -113,6 +134,7 @@ void SampleGrid(AllRootsState &s) {
         if (SampleAt(s, s.search.tail, x) == kNone) break;
         last = x;
     }
+    SampleTowardBounds(s);
     // From here on every grid interval keeps to its own budget.
     s.search.gridDone = true;
 }

@@ -84,7 +84,9 @@ int32_t EvaluateAt(AllRootsState &s, double x, double *value);
 int32_t SampleAt(AllRootsState &s, int32_t from, double x);
 
 // Samples the uniform grid of kAllRootsGridIntervals intervals, both bounds
-// included, until the search has to stop; then marks the grid done.
+// included, and in the first and the last grid interval points that halve
+// their distance to the bound (at 2^-1 .. 2^-10 of a grid step), until the
+// search has to stop; then marks the grid done.
 void SampleGrid(AllRootsState &s);
 
 // Takes the next interval (its left sample) off the queue; kNone when the

@@ -120,6 +120,18 @@ std::vector<Expected> SinTenXRoots() {
     return out;
 }
 
+std::vector<Expected> ChirpRoots() {
+    std::vector<Expected> out;
+    for (int k = 1; k <= 318; ++k) out.push_back({std::cbrt(k * kPi), kSignChanging, kSimple});
+    return out;
+}
+
+std::vector<Expected> ChebyshevRoots(int degree) {
+    std::vector<Expected> out;
+    for (int k = degree; k >= 1; --k) out.push_back({std::cos((2 * k - 1) * kPi / (2 * degree)), kSignChanging, kSimple});
+    return out;
+}
+
 std::vector<HardCase> HardCases() {
     const double e5 = std::exp(-5.0);
     return {
@@ -205,6 +217,21 @@ std::vector<HardCase> HardCases() {
         {"RootsJustBelowPoles", "tan(x)-1000", 0, 20,
          Simple({1.5697963271282297526, 4.711388980718022991, 7.8529816343078162295, 10.994574287897609468,
                  14.136166941487402706, 17.277759595077195945})},
+
+        // Roots crowding toward an end of the range, many within one grid
+        // step: a chirp (roots (k pi)^(1/3), k = 1..318) and the Chebyshev
+        // polynomial T_100 as cos(100 acos x) (roots cos((2k-1) pi/200),
+        // 16 of them within a grid step of each bound). Closed forms.
+        {"ChirpSineOfCube", "sin(x^3)", 1, 10, ChirpRoots()},
+        {"ChebyshevDegree100", "cos(100*acos(x))", -1, 1, ChebyshevRoots(100)},
+
+        // Tiny everywhere (|f| below 2e-18 over the range) with a triple
+        // root at 0.25 and a double root at 0.5, both factors written out
+        // with exact binary coefficients, so that the roots are exactly
+        // 0.25 and 0.5 and the computed value is rounding noise around
+        // them: one root each, flagged by the signs beside the noise.
+        {"TinyWrittenOutTripleAndDouble", "0.000000000000001*(x^2-x+0.25)*(x^3-0.75*x^2+0.1875*x-0.015625)", 0, 1,
+         {{0.25, kSignChanging, kExpandedTriple}, {0.5, kTouching, kDouble}}},
 
         // Minima that do not reach zero: nothing.
         {"NoRealRoot", "x*x+1", -10, 10, {}},
@@ -296,7 +323,7 @@ int32_t EvaluateCountedPoint(void *context, double x, double *value) {
 
 TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     const HardCase &c = GetParam();
-    constexpr int kRoom = 100;
+    constexpr int kRoom = 400;
     double roots[kRoom];
     int32_t flags[kRoom];
     int32_t count = -1;
