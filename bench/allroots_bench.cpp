@@ -25,6 +25,8 @@ constexpr RootCase kClosePair{"(x-1)*(x-1.0001)", -10, 10};
 constexpr RootCase kTouching{"cos(x)+1", -10, 10};
 constexpr RootCase kDomainEdges{"sqrt(1-x*x)", -1.3, 1.7};
 constexpr RootCase kPoles{"tan(x)", 1, 4};
+constexpr RootCase kRootsBelowPoles{"tan(x)-1000", 0, 20};
+constexpr RootCase kCrowdingAtBounds{"cos(100*acos(x))", -1, 1};
 
 constexpr int kRoom = 100;
 
@@ -76,5 +78,7 @@ BENCHMARK_CAPTURE(AllRootsBrentAll, DomainEdges, kDomainEdges)->Unit(benchmark::
 BENCHMARK_CAPTURE(AllRootsBrent, DomainEdges, kDomainEdges)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AllRootsBrentAll, Poles, kPoles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AllRootsBrent, Poles, kPoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, RootsBelowPoles, kRootsBelowPoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, CrowdingAtBounds, kCrowdingAtBounds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
