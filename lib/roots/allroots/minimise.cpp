@@ -85,6 +85,7 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
     const double sign = Negative(F(s, m)) ? -1.0 : 1.0;
     double reference = std::fabs(F(s, m));
     int32_t stall = 0;
+    bool fellFast = false;  // the last step brought |f| below half of the lowest before it
     double widths[2] = {INFINITY, INFINITY};
     for (int32_t step = 0; step < kProbeLimit; ++step) {
         const int32_t a = Prev(s, m), b = Next(s, m);
@@ -93,7 +94,10 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         if (sign * F(s, m) <= kRoundingResidual * scale || Resolved(s, a, b)) break;
         if (InNoise(s, a) || InNoise(s, m) || InNoise(s, b)) return m;
         const double width = X(s, b) - X(s, a);
-        const bool slow = width > 0.5 * widths[0];
+        // The bracket shrinks slowly while the minimum it holds falls fast
+        // when one end lies far out (a narrow dip seen from a grid sample):
+        // the parabola is then doing its work and is kept.
+        const bool slow = width > 0.5 * widths[0] && !fellFast;
         widths[0] = widths[1];
         widths[1] = width;
         const int32_t n = SampleWatchingNoise(s, a, NextProbePoint(s, a, m, b, sign, stall > 0, slow));
@@ -101,6 +105,7 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         if (!HasValue(s, n) || InNoise(s, n)) return m;
         s.samples[n].flags |= kProbed;
         if (sign * F(s, n) <= 0.0) return n;
+        fellFast = sign * F(s, n) < 0.5 * sign * F(s, m);
         if (sign * F(s, n) < sign * F(s, m)) m = n;
         if (sign * F(s, m) < kSteadyFall * reference) {
             reference = sign * F(s, m);

@@ -45,6 +45,7 @@ constexpr double kHigherEven = 1e-5;
 constexpr double kExpandedTriple = 1e-4;
 constexpr double kExpandedQuadruple = 1e-3;
 constexpr double kExpandedFlatSimple = 1e-8;
+constexpr double kExpandedQuintuple = 2e-3;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -232,6 +233,20 @@ std::vector<HardCase> HardCases() {
         // them: one root each, flagged by the signs beside the noise.
         {"TinyWrittenOutTripleAndDouble", "0.000000000000001*(x^2-x+0.25)*(x^3-0.75*x^2+0.1875*x-0.015625)", 0, 1,
          {{0.25, kSignChanging, kExpandedTriple}, {0.5, kTouching, kDouble}}},
+        // Tiny everywhere (|f| below 2e-16 over the range) with roots of
+        // multiplicity 2, 3, 4 and 5 at 0.25, 0.5, 0.75 and 1, each factor
+        // written out with exact binary coefficients. Only the rounding noise
+        // measured beside each root tells it from a dip; the written-out
+        // fifth power is noise within about 1e-3 of 1, which is all doubles
+        // allow there.
+        {"TinyWrittenOutMultiplicitiesTwoToFive",
+         "0.000000000001*(x^2-0.5*x+0.0625)*(x^3-1.5*x^2+0.75*x-0.125)"
+         "*(x^4-3*x^3+3.375*x^2-1.6875*x+0.31640625)*(x^5-5*x^4+10*x^3-10*x^2+5*x-1)",
+         0.1, 1.1,
+         {{0.25, kTouching, kDouble},
+          {0.5, kSignChanging, kExpandedTriple},
+          {0.75, kTouching, kExpandedQuadruple},
+          {1.0, kSignChanging, kExpandedQuintuple}}},
 
         // Minima that do not reach zero: nothing.
         {"NoRealRoot", "x*x+1", -10, 10, {}},
