@@ -26,7 +26,10 @@ void RefineSignChange(AllRootsState &s, int32_t l, int32_t r) {
         }
         const double tol = Tolerance(s, b);
         const double m = 0.5 * c - 0.5 * b;
-        if (std::fabs(m) <= tol || fb == 0.0) return;
+        if (std::fabs(m) <= tol || fb == 0.0) {
+            ++s.gridIntervals[GridInterval(s, b)].signChanges;
+            return;
+        }
         if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
             d = e = m;
         } else {

@@ -47,8 +47,10 @@
 #include "roots/allroots/brent_dekker.h"
 #include "roots/allroots/collect_and_merge.h"
 #include "roots/allroots/edges.h"
+#include "roots/allroots/lobes.h"
 #include "roots/allroots/minimise.h"
 #include "roots/allroots/noise.h"
+#include "roots/allroots/pole_sides.h"
 #include "roots/allroots/samples.h"
 
 namespace ostrel::roots {
@@ -57,6 +59,9 @@ namespace {
 
 constexpr int32_t kSubdivisionDepth = 1024;
 constexpr double kCurvatureRatio = 0.5;
+// A turn at both ends of an interval counts when the change across it is
+// above this share of the local scale (below it, it may be rounding).
+constexpr double kTurnAboveRounding = 1e-9;
 
 // The second divided difference of f through the samples a, b, c (in
 // ascending x): half the curvature of the parabola through them.
@@ -99,6 +104,27 @@ bool CurvatureSuspect(const AllRootsState &s, int32_t l, int32_t r) {
     return disagreement > kCurvatureRatio * std::fabs(0.5 * modelLeft + 0.5 * modelRight);
 }
 
+// Whether f turns at both ends of the same-sign interval l..r: the change
+// across it has the opposite sign of the changes across both neighbouring
+// intervals, and is the largest of the three and well above the rounding
+// of f there. Samples that far apart see a pole (f changes sign through
+// it, and a root right beside it brings f back to the side's sign:
+// tan(x)-1000000 just below each pole), a lobe pair narrower than the
+// samples, or a jump; a midpoint tells which, and bisection follows a pole
+// or a jump down to a few ulps.
+bool TurnsAtBothEnds(const AllRootsState &s, int32_t l, int32_t r) {
+    const int32_t p = Prev(s, l), n = Next(s, r);
+    if (!HasValue(s, p) || !HasValue(s, n)) return false;
+    if (!(X(s, r) - X(s, l) > 2.0 * Tolerance(s, std::fmax(std::fabs(X(s, l)), std::fabs(X(s, r))))))
+        return false;
+    const double before = F(s, l) - F(s, p), across = F(s, r) - F(s, l), after = F(s, n) - F(s, r);
+    if (before == 0.0 || across == 0.0 || after == 0.0) return false;
+    if (Negative(before) != Negative(after) || Negative(across) == Negative(before)) return false;
+    const double change = std::fabs(across);
+    return change >= std::fabs(before) && change >= std::fabs(after) &&
+           change > kTurnAboveRounding * LocalScale(s, l);
+}
+
 // The treatment of the interval from l to its right neighbour.
 void Examine(AllRootsState &s, int32_t l) {
     const int32_t r = Next(s, l);
@@ -116,14 +142,18 @@ void Examine(AllRootsState &s, int32_t l) {
     }
     if (F(s, l) == 0.0 || F(s, r) == 0.0) return;
     if (Negative(F(s, l)) != Negative(F(s, r))) {
-        if (!Resolved(s, l, r)) RefineSignChange(s, l, r);
+        if (!Resolved(s, l, r)) {
+            RefineSignChange(s, l, r);
+        } else if (StraddlesPole(s, l, r)) {
+            SamplePoleSides(s, l, r);
+        }
         return;
     }
     if (WorthProbing(s, l)) {
         ProbeMinimum(s, l);
     } else if (WorthProbing(s, r)) {
         ProbeMinimum(s, r);
-    } else if (CurvatureSuspect(s, l, r)) {
+    } else if (TurnsAtBothEnds(s, l, r) || CurvatureSuspect(s, l, r)) {
         SampleWatchingNoise(s, l, Midpoint(X(s, l), X(s, r)));
     }
 }
@@ -149,11 +179,9 @@ AllRootsOutcome FindAllRoots(AllRootsState &state, AllRootsEvaluator evaluate, v
     StartSamples(s, evaluate, context, xlow, xhigh);
     SampleGrid(s);
     MeasureNoiseAtGridZeros(s);
-    while (!Stopped(s)) {
-        const int32_t n = TakeQueued(s);
-        if (n == kNone) break;
-        Examine(s, n);
-    }
+    do {
+        for (int32_t n = TakeQueued(s); n != kNone && !Stopped(s); n = TakeQueued(s)) Examine(s, n);
+    } while (!Stopped(s) && SampleNarrowLobes(s) > 0);
     AllRootsOutcome outcome;
     outcome.budgetSpent = s.search.budgetSpent;
     outcome.intervalBudgetSpent = s.search.intervalBudgetSpent;

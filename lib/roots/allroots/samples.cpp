@@ -107,8 +107,9 @@ int32_t SampleAt(AllRootsState &s, int32_t from, double x) {
         return kNone;
     }
     if (s.search.gridDone) {
-        int32_t &spent = s.gridIntervals[GridInterval(s, x)].evaluations;
-        if (spent >= kIntervalBudget) {
+        const int32_t k = GridInterval(s, x);
+        int32_t &spent = s.gridIntervals[k].evaluations;
+        if (spent >= IntervalBudget(s, k)) {
             s.search.intervalBudgetSpent = true;
             return kNone;
         }

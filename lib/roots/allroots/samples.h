@@ -62,6 +62,15 @@ inline int32_t GridInterval(const AllRootsState &s, double x) {
     return k >= kAllRootsGridIntervals - 1 ? kAllRootsGridIntervals - 1 : static_cast<int32_t>(k);
 }
 
+// The evaluations grid interval k may spend after the grid: kIntervalBudget
+// and kIntervalBudgetPerRoot for each change of sign resolved in it, at
+// most kIntervalBudgetMost.
+inline int32_t IntervalBudget(const AllRootsState &s, int32_t k) {
+    const int32_t changes = s.gridIntervals[k].signChanges;
+    const int32_t most = (kIntervalBudgetMost - kIntervalBudget) / kIntervalBudgetPerRoot;
+    return kIntervalBudget + kIntervalBudgetPerRoot * (changes < most ? changes : most);
+}
+
 // Starts a search of evaluate over [xlow, xhigh] on s: the search record,
 // the empty sample list and queue, fresh grid intervals.
 void StartSamples(AllRootsState &s, AllRootsEvaluator evaluate, void *context, double xlow,
@@ -75,7 +84,7 @@ int32_t EvaluateAt(AllRootsState &s, double x, double *value);
 // Evaluates f at x and files the sample after `from` (a sample left of x,
 // or kNone for an empty list).
 //   reads   the budgets: kAllRootsBudget in all, and once the grid is done
-//           kIntervalBudget per grid interval;
+//           IntervalBudget per grid interval;
 //   writes  the sample, the queue, the evaluation counts, and on a stop
 //           fatalCode, budgetSpent or intervalBudgetSpent;
 //   returns the sample, or kNone when the search has to stop (a fatal code

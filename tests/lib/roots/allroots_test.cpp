@@ -127,6 +127,19 @@ std::vector<Expected> ChirpRoots() {
     return out;
 }
 
+// x sin(1/x) over 0.001..1: 1/(k pi) for k = 318..1, in ascending order.
+std::vector<Expected> XSinOneOverXRoots() {
+    std::vector<Expected> out;
+    for (int k = 318; k >= 1; --k) out.push_back({1.0 / (k * kPi), kSignChanging, kSimple});
+    return out;
+}
+
+std::vector<Expected> SinTwoHundredXRoots() {
+    std::vector<Expected> out;
+    for (int k = -636; k <= 636; ++k) out.push_back({k * kPi / 200.0, kSignChanging, kSimple});
+    return out;
+}
+
 std::vector<Expected> ChebyshevRoots(int degree) {
     std::vector<Expected> out;
     for (int k = degree; k >= 1; --k) out.push_back({std::cos((2 * k - 1) * kPi / (2 * degree)), kSignChanging, kSimple});
@@ -218,6 +231,19 @@ std::vector<HardCase> HardCases() {
         {"RootsJustBelowPoles", "tan(x)-1000", 0, 20,
          Simple({1.5697963271282297526, 4.711388980718022991, 7.8529816343078162295, 10.994574287897609468,
                  14.136166941487402706, 17.277759595077195945})},
+        // The same 1e-6 below each pole: the samples around the pole still
+        // share one sign, and only the turn of f at both ends of the grid
+        // interval shows it. True roots atan(1e6) + k pi from mpmath.
+        {"RootsAMillionthBelowPoles", "tan(x)-1000000", 0, 20,
+         Simple({1.5707953267948966196, 4.712387980384689858, 7.8539806339744830965, 10.995573287564276335,
+                 14.137165941154069573, 17.278758594743862812})},
+        {"RootAMillionthBesidePole", "1/(x-1)-1000000", 0, 3, Simple({1.000001})},
+        // A root between two poles 1e-6 apart: left of both and right of both
+        // f has opposite signs, so a change of sign leads to one of the
+        // poles, and the root 5e-7 from it is found by sampling the pole's
+        // sides at their own scale. True root (1 + 1.000001)/2 of the double
+        // 1.000001 becomes, from mpmath.
+        {"RootBetweenPolesAMillionthApart", "1/(x-1)+1/(x-1.000001)", 0, 3, Simple({1.0000004999999999589})},
 
         // Roots crowding toward an end of the range, many within one grid
         // step: a chirp (roots (k pi)^(1/3), k = 1..318) and the Chebyshev
@@ -225,6 +251,13 @@ std::vector<HardCase> HardCases() {
         // 16 of them within a grid step of each bound). Closed forms.
         {"ChirpSineOfCube", "sin(x^3)", 1, 10, ChirpRoots()},
         {"ChebyshevDegree100", "cos(100*acos(x))", -1, 1, ChebyshevRoots(100)},
+        // Roots crowding at the grid's spacing or below it: 160 of the 318
+        // roots of x sin(1/x) lie in the first grid step; T_500 has ten
+        // roots within a grid step of each bound; sin(200 x) has a root
+        // every 0.0157 against a grid step of 0.0195. Closed forms.
+        {"XSinOneOverX", "x*sin(1/x)", 0.001, 1, XSinOneOverXRoots()},
+        {"ChebyshevDegree500", "cos(500*acos(x))", -1, 1, ChebyshevRoots(500)},
+        {"SinTwoHundredX", "sin(200*x)", -10, 10, SinTwoHundredXRoots()},
 
         // Tiny everywhere (|f| below 2e-18 over the range) with a triple
         // root at 0.25 and a double root at 0.5, both factors written out
@@ -338,7 +371,7 @@ int32_t EvaluateCountedPoint(void *context, double x, double *value) {
 
 TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     const HardCase &c = GetParam();
-    constexpr int kRoom = 400;
+    constexpr int kRoom = 1400;
     double roots[kRoom];
     int32_t flags[kRoom];
     int32_t count = -1;
