@@ -63,6 +63,8 @@ struct Problem {
 // The codes the plot tells apart; the library's table holds their messages.
 constexpr std::int32_t kFirstFatalCode = 100;
 constexpr std::int32_t kMoreRootsThanListCode = 30;
+// The all-roots search reached its evaluation budget: the list may be short.
+constexpr std::int32_t kBudgetReachedCode = OSTREL_BUDGET_REACHED;
 
 // Roots the plot's list holds; when more exist, the all-roots search says
 // so with its warning 30.

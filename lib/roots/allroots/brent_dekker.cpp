@@ -58,7 +58,12 @@ void RefineSignChange(AllRootsState &s, int32_t l, int32_t r) {
         a = b, fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
         const int32_t n = SampleWatchingNoise(s, l, b);
-        if (n == kNone || !HasValue(s, n) || InNoise(s, n)) return;
+        if (n == kNone || !HasValue(s, n)) return;
+        if (InNoise(s, n)) {
+            // The change of sign lies in a band of noise: a root all the same.
+            ++s.gridIntervals[GridInterval(s, b)].signChanges;
+            return;
+        }
         fb = F(s, n);
         if (Negative(fb) == Negative(fc) && fb != 0.0 && fc != 0.0) {
             c = a, fc = fa;

@@ -12,7 +12,10 @@
 //   value on one side only   bisection to the edge of the formula's domain,
 //                            to adjacent doubles (edges.h);
 //   change of sign           Brent–Dekker steps to a bracket of a few ulps
-//                            (brent_dekker.h);
+//                            (brent_dekker.h); once resolved, when |f|
+//                            grows toward it from both sides (a pole),
+//                            both sides sampled at their own scale
+//                            (pole_sides.h);
 //   same sign, |f| having a local minimum at an end sample (below both
 //   neighbours, or level with one and the parabola through the neighbours
 //   or the corner of the lines through the next pairs foreseeing |f|
@@ -20,25 +23,32 @@
 //                            minimisation of |f| (minimise.h); when it
 //                            ends at a sign change or an exact zero, the
 //                            treatments above take over;
-//   same sign otherwise      a midpoint when the two parabolas through the
-//                            neighbouring samples disagree at the interval's
-//                            middle by more than kCurvatureRatio times the
-//                            value there (or either of them crosses zero),
-//                            down to 1/kSubdivisionDepth of a grid step;
+//   same sign otherwise      a midpoint when f turns at both ends of the
+//                            interval (TurnsAtBothEnds), or when the two
+//                            parabolas through the neighbouring samples
+//                            disagree at the interval's middle by more
+//                            than kCurvatureRatio times the value there (or
+//                            either of them crosses zero), down to
+//                            1/kSubdivisionDepth of a grid step;
 //   both ends in noise       nothing (this and the next come before every
 //                            treatment but the first; noise.h);
 //   one end in noise         bisection to the edge of the band of noise
 //                            (edges.h).
 //
-// When the queue is empty, or the search has to stop, the roots are read
-// off the samples and close ones merged (collect_and_merge.h).
+// When the queue is empty, every lobe of f narrower than a few grid steps
+// is sampled at a share of its width (lobes.h) and the queue is worked
+// through again, until no lobe asks for more. Then, or when the search has
+// to stop, the roots are read off the samples and close ones merged
+// (collect_and_merge.h).
 //
 // Cost. One evaluation per grid point, about ten per simple root, a few per
-// local minimum of |f| that is not a root, up to ~60 per domain edge; a
-// measurement of the noise costs a row of a few points (noise.cpp); a band
-// of noise costs its measurement and about a dozen bisections per edge. Never more than kIntervalBudget inside one grid
-// interval, and never more than kAllRootsBudget in all; the state's tables
-// are sized by that budget.
+// local minimum of |f| that is not a root, up to ~60 per domain edge, about
+// 50 per pole and 60 per jump where f turns at both ends; a few per narrow
+// lobe; a measurement of the noise costs a row of a few points (noise.cpp);
+// a band of noise costs its measurement and about a dozen bisections per
+// edge. Never more than IntervalBudget inside one grid interval (which
+// grows with the roots resolved there), and never more than
+// kAllRootsBudget in all; the state's tables are sized by that budget.
 
 #include <cmath>
 #include <cstdint>

@@ -64,13 +64,19 @@ struct Lobe {
     double from = 0.0, to = 0.0;
     bool leftRoot = false, rightRoot = false;
     bool valid = false;
+    // Only samples with a value (exact zeros, noise) lie between it and the
+    // lobe before: the two meet at a root.
+    bool meetsPrevious = false;
 };
 
 // The first lobe at or after sample n; false when there is none.
 bool FindLobe(const AllRootsState &s, int32_t n, Lobe *lobe) {
-    while (n != kNone && !InLobe(s, n)) n = Next(s, n);
+    bool onlyValues = true;
+    for (; n != kNone && !InLobe(s, n); n = Next(s, n))
+        if (!HasValue(s, n)) onlyValues = false;
     if (n == kNone) return false;
     Lobe l;
+    l.meetsPrevious = onlyValues;
     l.a = l.b = n;
     while (InLobe(s, Next(s, l.b)) && Negative(F(s, Next(s, l.b))) == Negative(F(s, l.a))) l.b = Next(s, l.b);
     l.after = Next(s, l.b);
@@ -98,9 +104,9 @@ int32_t SampleNarrowLobes(AllRootsState &s) {
             // A lobe much wider than a neighbour it meets at a root may be
             // several lobes seen through samples spaced at their period.
             double finest = width;
-            if (previous.valid && current.leftRoot && previous.after == current.a)
+            if (previous.valid && previous.rightRoot && current.leftRoot && current.meetsPrevious)
                 finest = std::fmin(finest, previous.to - previous.from);
-            if (more && current.rightRoot && following.a == current.after)
+            if (more && current.rightRoot && following.leftRoot && following.meetsPrevious)
                 finest = std::fmin(finest, following.to - following.from);
             const double gap = std::fmax(finest, width / kNeighbourReach) / kLobeSpacing;
             added += SampleWideGaps(s, current.first, current.last, gap);

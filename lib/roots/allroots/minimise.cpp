@@ -86,6 +86,7 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
     double reference = std::fabs(F(s, m));
     int32_t stall = 0;
     bool fellFast = false;  // the last step brought |f| below half of the lowest before it
+    double lastFall = 0.0;  // how far the last step that lowered |f| lowered it
     double widths[2] = {INFINITY, INFINITY};
     for (int32_t step = 0; step < kProbeLimit; ++step) {
         const int32_t a = Prev(s, m), b = Next(s, m);
@@ -106,9 +107,16 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         s.samples[n].flags |= kProbed;
         if (sign * F(s, n) <= 0.0) return n;
         fellFast = sign * F(s, n) < 0.5 * sign * F(s, m);
+        const double fall = sign * F(s, m) - sign * F(s, n);
         if (sign * F(s, n) < sign * F(s, m)) m = n;
-        if (sign * F(s, m) < kSteadyFall * reference) {
-            reference = sign * F(s, m);
+        // A fall larger than the one before it means the bottom is still
+        // far: beside a pole of even order (1/(x-1)^2 - 1e12) |f| falls
+        // faster and faster toward the root 1e-6 from the pole, though by
+        // less than an eighth at first.
+        const bool accelerating = fall > 0.0 && fall > lastFall;
+        if (fall > 0.0) lastFall = fall;
+        if (sign * F(s, m) < kSteadyFall * reference || accelerating) {
+            reference = std::fmin(reference, sign * F(s, m));
             stall = 0;
         } else if (++stall >= kStallSteps) {
             break;

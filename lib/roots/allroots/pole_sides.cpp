@@ -44,7 +44,9 @@ void SampleOneSide(AllRootsState &s, int32_t n, double p, int32_t direction) {
     const double reach = std::fabs(s.search.gridStep);
     for (int32_t step = 0; step < kPoleSideLimit; ++step) {
         if (!HasValue(s, n) || F(s, n) == 0.0 || Negative(F(s, n)) != negative) return;
-        const double distance = std::fabs(X(s, n) - p);
+        // Beside a pole between adjacent doubles the midpoint p may be the
+        // sample itself: the first step then goes a few ulps out.
+        const double distance = std::fmax(std::fabs(X(s, n) - p), Tolerance(s, p));
         if (distance >= reach) return;
         const int32_t k = Outward(s, n, direction);
         if (k == kNone) return;
@@ -54,6 +56,7 @@ void SampleOneSide(AllRootsState &s, int32_t n, double p, int32_t direction) {
         }
         const double x = p + direction * 2.0 * distance;
         if (!(x > s.search.xlow && x < s.search.xhigh)) return;
+        if (direction > 0 ? !(x > X(s, n) && x < X(s, k)) : !(x < X(s, n) && x > X(s, k))) return;
         const int32_t added = SampleWatchingNoise(s, direction > 0 ? n : k, x);
         if (added == kNone) return;
         n = added;

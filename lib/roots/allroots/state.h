@@ -30,7 +30,7 @@ constexpr int32_t kAllRootsGridIntervals = 1024;
 // is recognised and costs far less.)
 constexpr int32_t kIntervalBudget = 1000;
 constexpr int32_t kIntervalBudgetPerRoot = 32;
-constexpr int32_t kIntervalBudgetMost = 8 * kIntervalBudget;
+constexpr int32_t kIntervalBudgetMost = 16 * kIntervalBudget;
 
 // Evaluates f at x. Returns 0 and writes *value when f has a value there, a
 // code from 1 to 99 when it has none, a code of 100 or more when the formula

@@ -238,6 +238,11 @@ std::vector<HardCase> HardCases() {
          Simple({1.5707953267948966196, 4.712387980384689858, 7.8539806339744830965, 10.995573287564276335,
                  14.137165941154069573, 17.278758594743862812})},
         {"RootAMillionthBesidePole", "1/(x-1)-1000000", 0, 3, Simple({1.000001})},
+        // Beside a pole of even order f keeps its sign through the pole, and
+        // |f| falls only by a millionth over the grid step next to it: the
+        // minimisation goes on while its steps fall faster and faster.
+        // Roots 1 -+ 1e-6, closed form.
+        {"RootsAMillionthBesideAnEvenPole", "1/(x-1)^2-1000000000000", 0, 3, Simple({1.0 - 1e-6, 1.0 + 1e-6})},
         // A root between two poles 1e-6 apart: left of both and right of both
         // f has opposite signs, so a change of sign leads to one of the
         // poles, and the root 5e-7 from it is found by sampling the pole's
@@ -256,6 +261,9 @@ std::vector<HardCase> HardCases() {
         // roots within a grid step of each bound; sin(200 x) has a root
         // every 0.0157 against a grid step of 0.0195. Closed forms.
         {"XSinOneOverX", "x*sin(1/x)", 0.001, 1, XSinOneOverXRoots()},
+        // The same roots of sin(1/x), where the rounding of 1/x makes every
+        // root a band of noise a few ulps wide.
+        {"SinOneOverX", "sin(1/x)", 0.001, 1, XSinOneOverXRoots()},
         {"ChebyshevDegree500", "cos(500*acos(x))", -1, 1, ChebyshevRoots(500)},
         {"SinTwoHundredX", "sin(200*x)", -10, 10, SinTwoHundredXRoots()},
 
