@@ -8,6 +8,7 @@ JOBS=${JOBS:-2}
 PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
           qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev fonts-ipafont-gothic
+          qt6-translations-l10n
           clang libclang-rt-14-dev
           python3 fp-utils libchm-bin groff-base mandoc)
 
@@ -31,11 +32,13 @@ configure_and_build() {  # folder, then cmake options
 }
 
 run_tests() {
-    configure_and_build build
+    # The tests build with warnings as errors; a user's plain cmake build
+    # does not fail on a compiler's warning.
+    configure_and_build build -DZERKON_WERROR=ON
     ctest --test-dir build --output-on-failure -j "$JOBS"
     # The library and its console programs once more under AddressSanitizer
     # and UndefinedBehaviorSanitizer.
-    configure_and_build build-sanitize -DZERKON_SANITIZE=ON -DZERKON_FORMS=OFF -DZERKON_BENCH=OFF
+    configure_and_build build-sanitize -DZERKON_WERROR=ON -DZERKON_SANITIZE=ON -DZERKON_FORMS=OFF -DZERKON_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
     if [ -x scripts/fuzz-short.sh ]; then scripts/fuzz-short.sh; fi
 }

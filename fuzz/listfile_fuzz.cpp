@@ -3,7 +3,7 @@
 // stands goes between double quotes), read again. Every entry comes back
 // as it was, except that an entry that needs quotes loses its own double
 // quotes (they cannot stand inside quotes and are no part of a formula).
-// The reader's fields are checked as well: an unquoted field holds no CR,
+// The reader's fields are checked as well: an unquoted field holds no CR, LF,
 // comma or colon, starts with no blank and ends with none.
 //
 // When the input's first byte is "#", the entries also go through the

@@ -8,15 +8,28 @@ harnesses is the formula, then a zero byte and the parameters: a byte below
 follow give a double's bits (see fuzz_support.h).
 """
 import os
+import re
 import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PI = b"\x83\xce"           # π in code page 932
 WIDE_BLANK = b"\x81\x40"   # full-width blank
-FUNCTIONS = ["abs", "exp", "log", "sqr", "sqrt", "int", "tan", "cos", "sin", "cot", "sec",
-             "atan", "acos", "asin", "acot", "asec", "cosec", "acosec", "tanh", "cosh", "sinh",
-             "coth", "sech", "atanh", "acosh", "asinh", "acoth", "asech", "cosech", "acosech"]
+
+
+def function_names():
+    """The names of the formula language's functions, read from the engine's table."""
+    table = os.path.join(HERE, "..", "lib", "engine", "function_table.h")
+    with open(table, encoding="utf-8") as f:
+        text = f.read()
+    rows = text[text.index("kFunctions[] = {"):text.index("kFunctionCount")]
+    names = re.findall(r'\{"(\w+)", \d+, k\w+, Finding::', rows)
+    if len(names) != 30:
+        sys.exit(f"{table}: expected the 30 functions, read {len(names)}")
+    return names
+
+
+FUNCTIONS = function_names()
 
 
 def number(value):

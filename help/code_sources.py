@@ -16,22 +16,30 @@ class Code:
     name: str      # the code's name in the library's header, "" when it has none
     message: str   # as the library's table holds it, two leading blanks included
     meaning: str   # one line of English
+    first_fatal: int  # the library's threshold: codes from it up are fatal
 
     @property
     def page(self):
         return f"code-{self.code:03d}.html"
 
 
+FIRST_FATAL = "#first-fatal\t"
+
+
 def read_table(path):
     codes = []
+    first_fatal = None
     for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
+        if line.startswith(FIRST_FATAL):
+            first_fatal = int(line[len(FIRST_FATAL):])
+            continue
         if not line:
             continue
         code, kind, name, message, meaning = line.split("\t")
-        codes.append(Code(int(code), kind, name, message, meaning))
-    if not codes:
-        raise SystemExit(f"{path}: no return codes")
-    return codes
+        codes.append([int(code), kind, name, message, meaning])
+    if not codes or first_fatal is None:
+        raise SystemExit(f"{path}: no return codes, or no first fatal code")
+    return [Code(*fields, first_fatal) for fields in codes]
 
 
 def read_sources(path):

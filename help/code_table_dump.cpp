@@ -4,6 +4,8 @@
 //   code  class (warning or fatal)  name  message (UTF-8, its two leading
 //   blanks kept)  one-line English meaning
 //
+// after a first line "#first-fatal", a tab and the first fatal code.
+//
 // It reads the engine's own table, so the help can never miss a code that
 // the library knows. Success, which no box explains, has no line.
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 int main() {
     namespace engine = ostrel::engine;
+    std::printf("#first-fatal\t%d\n", OSTREL_FIRST_FATAL);
     for (const engine::CodeRow &row : engine::CodeRows()) {
         if (row.codeClass == engine::CodeClass::kSuccess) continue;
         const std::string text = zerkon::text::Convert(row.message, "CP932", "UTF-8");

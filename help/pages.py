@@ -12,8 +12,8 @@ LANGUAGES = ("ja", "en")
 
 # The hand-written pages, in the order of the contents. "codes" is made here.
 PAGES = ("index", "codes", "formula", "zerkon-menu", "zerkon-batch", "zerkon-window",
-         "zerkon-report", "roots", "library")
-PROGRAM_PAGES = ("zerkon-menu", "zerkon-batch", "zerkon-window", "zerkon-report")
+         "zerkon-report", "zerkon", "roots", "library")
+PROGRAM_PAGES = ("zerkon-menu", "zerkon-batch", "zerkon-window", "zerkon-report", "zerkon")
 
 # The page that the help opens on: the one the programs' error lines send
 # the user to.
@@ -28,7 +28,7 @@ TEXTS = {
         "code_title": "リターンコード {code}",
         "class": "種類", "message": "メッセージ", "meaning": "意味（英語）",
         "warning": "警告", "fatal": "致命的エラー",
-        "warning_long": "警告（1～99）", "fatal_long": "致命的エラー（100 以上）",
+        "warning_long": "警告（1～{last_warning}）", "fatal_long": "致命的エラー（{first_fatal} 以上）",
         "box": "ライブラリのメッセージボックス",
         "cause": "原因", "action": "対処", "example": "例",
         "about_warning": "警告について", "about_fatal": "致命的エラーについて",
@@ -36,7 +36,7 @@ TEXTS = {
         "no_example": "この番号を返す数式はありません。",
         "previous": "前のコード", "next": "次のコード",
         "list_intro": "<p>ライブラリ libOstrel.so の関数は、結果をリターンコード（復帰コード）で返します。"
-                      "0 は正常終了、1 から 99 は警告、100 以上は致命的エラーです。"
+                      "0 は正常終了、1 から {last_warning} は警告、{first_fatal} 以上は致命的エラーです。"
                       "プログラムの「復帰コード＝」の行に出た番号を下の表から選んでください。</p>",
         "number": "コード",
     },
@@ -48,7 +48,7 @@ TEXTS = {
         "code_title": "Return code {code}",
         "class": "Class", "message": "Message", "meaning": "Meaning",
         "warning": "warning", "fatal": "fatal",
-        "warning_long": "warning (1 to 99)", "fatal_long": "fatal (100 and above)",
+        "warning_long": "warning (1 to {last_warning})", "fatal_long": "fatal ({first_fatal} and above)",
         "box": "The library's message box",
         "cause": "Cause", "action": "What to do", "example": "Example",
         "about_warning": "About warnings", "about_fatal": "About fatal errors",
@@ -56,7 +56,7 @@ TEXTS = {
         "no_example": "No formula gives this code.",
         "previous": "previous code", "next": "next code",
         "list_intro": "<p>The functions of the library libOstrel.so report their outcome as a "
-                      "return code: 0 for success, 1 to 99 for a warning, 100 and above for a "
+                      "return code: 0 for success, 1 to {last_warning} for a warning, {first_fatal} and above for a "
                       "fatal error. Pick the number that a program showed after "
                       "復帰コード＝ in the table below.</p>",
         "number": "code",
@@ -180,6 +180,11 @@ def box_text(code):
     return html.escape(f"エラーコード＝{code.code}{code.message}").replace(" ", "&nbsp;")
 
 
+def classes(code):
+    """The bounds of the classes, for the texts that name them."""
+    return {"last_warning": code.first_fatal - 1, "first_fatal": code.first_fatal}
+
+
 def class_name(code, lang):
     return TEXTS[lang]["fatal" if code.kind == "fatal" else "warning"]
 
@@ -188,7 +193,7 @@ def code_page(code, section, lang, previous, following):
     t = TEXTS[lang]
     message = code.message.strip()
     box_title = "致命的エラー" if code.kind == "fatal" else "警告エラー"  # the library's own titles
-    rows = [(t["class"], t[f"{code.kind}_long"]), (t["message"], html.escape(message))]
+    rows = [(t["class"], t[f"{code.kind}_long"].format(**classes(code))), (t["message"], html.escape(message))]
     if lang == "en":
         rows.append((t["meaning"], html.escape(code.meaning)))
     if code.name:
@@ -232,7 +237,7 @@ def codes_page(codes, lang):
         if lang == "en":
             cells.append(html.escape(c.meaning))
         rows.append("<tr>" + "".join(f"<td>{cell}</td>" for cell in cells) + "</tr>")
-    body = (f"<h1>{t['codes']}</h1>\n{t['list_intro']}\n"
+    body = (f"<h1>{t['codes']}</h1>\n{t['list_intro'].format(**classes(codes[0]))}\n"
             '<table border="1" cellpadding="4" cellspacing="0">\n' + "\n".join(rows) + "\n</table>")
     return wrap(lang, "codes.html", t["codes"], body)
 

@@ -6,9 +6,11 @@
  * between two bounds of x.
  *
  * Every entry returns a ReturnCode sign-extended into a 32-bit integer:
- *   0        success
- *   1..99    warning: the formula has no value at the point; a fallback was used
- *   100..    fatal: the formula or the arguments are wrong
+ *   0                  success
+ *   1 up to the fatal  warning: the formula has no value at the point; a
+ *                      fallback was used
+ *   OSTREL_FIRST_FATAL and up
+ *                      fatal: the formula or the arguments are wrong
  * (Brent_VB2 alone returns a double.) Each code has a name below, and
  * OSTREL_IS_FATAL tells the classes apart.
  *
@@ -32,6 +34,20 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---- Version ------------------------------------------------------------ */
+
+/* The version of this header. The library's file name carries the major
+ * version (libOstrel.so.1): a program built with this header runs with any
+ * library of the same major version and an equal or later minor version. */
+#define OSTREL_VERSION_MAJOR 1
+#define OSTREL_VERSION_MINOR 0
+#define OSTREL_VERSION_PATCH 0
+#define OSTREL_VERSION "1.0.0"
+
+/* The version of the library that is running, "major.minor.patch"; a
+ * constant string. */
+OSTREL_API const char *ostrel_version(void);
 
 /* ---- Return codes ------------------------------------------------------ */
 
@@ -104,19 +120,6 @@ OSTREL_API const char *ostrel_code_message(int32_t code, int32_t language);
 /* Writes up to capacity known codes in ascending order; returns how many exist.
  * codes may be NULL when capacity is 0 or less. */
 OSTREL_API int32_t ostrel_codes(int32_t *codes, int32_t capacity);
-/* ---- Version ------------------------------------------------------------ */
-
-/* The version of this header. The library's file name carries the major
- * version (libOstrel.so.1): a program built with this header runs with any
- * library of the same major version and an equal or later minor version. */
-#define OSTREL_VERSION_MAJOR 1
-#define OSTREL_VERSION_MINOR 0
-#define OSTREL_VERSION_PATCH 0
-#define OSTREL_VERSION "1.0.0"
-
-/* The version of the library that is running, "major.minor.patch"; a
- * constant string. */
-OSTREL_API const char *ostrel_version(void);
 
 /* ---- Evaluation ------------------------------------------------------- */
 
@@ -147,7 +150,8 @@ OSTREL_API int32_t Num_Form_Calc3(const char *formula, double x, double y, doubl
 /* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed. Scans in
  * steps of 0.01 (then 0.001 when nothing was found) and refines each change
  * of sign with a secant iteration. Stores at most 10 roots in roots[];
- * *count receives their number. */
+ * *count receives their number. A NULL count or roots is refused with 110
+ * in a fatal box (so in BrentEx and Brent_VB1). */
 OSTREL_API int32_t Brent(const char *formula, double xlow, double xhigh, double y,
                          double z, int32_t *count, double *roots);
 /* One pass of Brent's scan with the step (xhigh - xlow) / n. Only the low
@@ -175,19 +179,27 @@ OSTREL_API double Brent_VB2(int16_t index);
  * computed formula is rounding noise over a short stretch, is one root in
  * the middle of that stretch. *count receives the number of roots that exist.
  *
- * Returns 0; 31 (warning, no box) when the search reached its evaluation
- * budget, so that some roots may be missing from the list and the count;
- * else 30 (warning, no box) when more roots exist than capacity;
- * in a fatal box: 109 for an empty formula, 101 when the bounds are not
- * finite or xlow is not below xhigh, 110 when capacity is negative, count
- * is NULL or roots is NULL with capacity > 0 (capacity 0 only counts); or
+ * Returns 0; OSTREL_BUDGET_REACHED (warning, no box) when the search
+ * reached its evaluation budget, so that some roots may be missing from the
+ * list and the count; else OSTREL_MORE_ROOTS_THAN_ROOM (warning, no box)
+ * when more roots exist than capacity; in a fatal box: OSTREL_EMPTY_FORMULA,
+ * OSTREL_BAD_BOUNDS when the bounds are not finite or xlow is not below
+ * xhigh, OSTREL_BAD_LOOP_COUNT when capacity is negative, count is NULL or
+ * roots is NULL with capacity > 0 (capacity 0 only counts); or
  * the fatal code of a formula that does not compile (*count stays 0). */
 OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, double y,
                             double z, int32_t capacity, int32_t *count, double *roots,
                             int32_t *multiplicity);
 
+/* The evaluations of the formula that the last BrentAll of this process
+ * made: 0 before the first and after a call refused for its arguments.
+ * Like the searches' other working values it is process-wide: read it
+ * before the next search. Shows no box. */
+OSTREL_API int32_t ostrel_brent_all_evaluations(void);
+
 /* One root (and its mirror about 0) by the secant method from t0 and t1,
- * varying x with y and z fixed. roots[] needs room for 2. */
+ * varying x with y and z fixed. roots[] needs room for 2. A NULL count or
+ * roots is refused with 110 in a fatal box (so in Secant1). */
 OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,
                           double z, int32_t *count, double *roots);
 /* As Secant, varying y with x and z fixed. */
@@ -220,8 +232,9 @@ typedef void (*OstrelMessageBoxHandler)(const char *title, const char *text, int
 
 /* Installs the handler through which the library shows its message boxes,
  * and returns the one it replaces. NULL restores the built-in handler, which
- * writes to the controlling terminal (waiting for Enter) or else to
- * standard error. */
+ * writes to the controlling terminal (waiting for Enter) when standard
+ * input is that terminal and the program is in its foreground, or else to
+ * standard error without waiting. */
 OSTREL_API OstrelMessageBoxHandler Num_Form_SetMessageBox(OstrelMessageBoxHandler handler);
 
 /* ---- Progress of a search ------------------------------------------------ */

@@ -1,6 +1,6 @@
 // libMekdal.so: the compiler module of the out-of-process entries. Its
-// export Compile checks a formula with the engine's own stages
-// (normalisation and compilation) and leaves the accepted text in the block
+// export Compile checks a formula with the engine's own stages (copy,
+// normalisation and compilation) and leaves the accepted text in the block
 // that the library named through UseFormulaStore before the call, where
 // this host's workers find it. It keeps an EngineState of its own.
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/stages.h"
 #include "platform/sharedmemory.h"
 #include "workers/blocks.h"
 #include "workers/outside.h"
@@ -15,6 +16,11 @@
 namespace {
 
 using namespace ostrel;
+
+// The text is copied, normalised and compiled, never evaluated; nothing is
+// shown, and this module's EngineState keeps no compile cache.
+constexpr engine::StopRules kCheckTextRules{false, false, false, false, engine::CompileCache::kIgnore,
+                                            engine::Delivery::kNever};
 
 // The block for the accepted formula, named by the library for this load
 // of the module; empty until then.
@@ -41,12 +47,8 @@ extern "C" __attribute__((visibility("default"))) void UseFormulaStore(const cha
 // 102, 103, 104, 111, 112), or 122 when the text cannot be left for the
 // workers.
 extern "C" __attribute__((visibility("default"))) int32_t Compile(const char *formula) {
-    engine::CopyFormula(formula);
-    if (engine::IsFatal(engine::engineState.returnCode)) return engine::engineState.returnCode;
-    engine::NormaliseFormula();
-    if (engine::IsFatal(engine::engineState.returnCode)) return engine::engineState.returnCode;
-    engine::CompileFormula();
-    if (engine::IsFatal(engine::engineState.returnCode)) return engine::engineState.returnCode;
+    const int16_t code = engine::RunStages(formula, engine::Variables{0.0, 0.0, 0.0}, kCheckTextRules, nullptr);
+    if (engine::IsFatal(code)) return code;
     if (!LeaveFormulaForWorkers(formula)) return workers::kWorkerNotStarted;
     return engine::kSuccess;
 }

@@ -84,8 +84,9 @@ bool ReadPreparedFormula(const workers::HostBlockNames &names, char *formula) {
 }
 
 void AnswerRequest(const char *formula, workers::ShareBlock *share) {
-    int16_t code = engine::CheckFormula(formula, share->x, share->y, share->z);
-    share->result = engine::IsFatal(code) ? 0.0 : engine::engineState.result;
+    double value = 0.0;  // what a fatal code answers
+    const int16_t code = engine::CheckFormula(formula, share->x, share->y, share->z, &value);
+    share->result = value;
     share->code = code;
 }
 

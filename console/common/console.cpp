@@ -113,8 +113,51 @@ bool ReadCharacter(const Console &console) {
     return std::getc(console.in) != EOF;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The length of the digits at text[at...].
+std::size_t DigitsFrom(const char *text, std::size_t at) {
+    std::size_t end = at;
+    while (IsDigit(text[end])) ++end;
+    return end - at;
+}
+
+// The length of the decimal number at the start of text: an optional sign,
+// digits with an optional point (at least one digit in all), then an
+// optional exponent (e or E, an optional sign, at least one digit). 0 when
+// text does not start with such a number. Hexadecimal numbers, "inf" and
+// "nan" are no numbers here: their valid prefix ("0" of "0x10") is.
+std::size_t DecimalNumberLength(const char *text) {
+    std::size_t at = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const std::size_t whole = DigitsFrom(text, at);
+    at += whole;
+    std::size_t fraction = 0;
+    if (text[at] == '.') {
+        fraction = DigitsFrom(text, at + 1);
+        if (whole > 0 || fraction > 0) at += 1 + fraction;
+    }
+    if (whole == 0 && fraction == 0) return 0;
+    if (text[at] == 'e' || text[at] == 'E') {
+        const std::size_t sign = (text[at + 1] == '+' || text[at + 1] == '-') ? 1 : 0;
+        const std::size_t exponent = DigitsFrom(text, at + 1 + sign);
+        if (exponent > 0) at += 1 + sign + exponent;
+    }
+    return at;
+}
+
+}  // namespace
+
 double EntryNumber(const char *entry) {
-    return std::strtod(entry, nullptr);
+    while (IsBlank(*entry)) ++entry;
+    const std::size_t length = DecimalNumberLength(entry);
+    if (length == 0) return 0.0;
+    // Only the checked prefix reaches the C library's conversion, which
+    // would also read hexadecimal numbers, infinities and NaNs.
+    const std::string number(entry, length);
+    return std::strtod(number.c_str(), nullptr);
 }
 
 std::int32_t MenuChoice(const char *entry) {

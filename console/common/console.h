@@ -85,7 +85,10 @@ bool ReadEquation(const Console &console, char *equation, std::size_t capacity);
 bool ReadCharacter(const Console &console);
 
 // The decimal conversion of an entry: leading white space skipped, the
-// longest prefix that forms a number converted, 0.0 when there is none.
+// longest prefix that forms a decimal number (optional sign, digits with an
+// optional point, optional exponent) converted, 0.0 when there is none.
+// Hexadecimal numbers, "inf" and "nan" read as their valid prefix ("0x10"
+// as 0, "inf" as 0).
 double EntryNumber(const char *entry);
 
 // The menu choice of an entry: its number truncated toward zero to a 64-bit

@@ -20,9 +20,6 @@ constexpr std::int32_t kChoiceEquation = 1;
 constexpr std::int32_t kChoiceBounds = 3;
 constexpr std::int32_t kChoiceEnd = 4;
 
-// Codes from this one up are fatal: the roots are replaced by the error line.
-constexpr std::int32_t kFirstFatalCode = 100;
-
 // The program's state, process-wide for the whole run.
 struct MenuState {
     char equation[console::kEquationCapacity] = "x*sin(1/x)+0.1";
@@ -116,7 +113,7 @@ void ShowResult(const Console &console) {
     console::ClearScreen(console);
     console::WriteReturnCodeLine(console, state.returnCode);
     console::LineEnd(console);
-    if (state.returnCode >= kFirstFatalCode) {
+    if (OSTREL_IS_FATAL(state.returnCode)) {
         console::WriteErrorLine(console);
         return;
     }

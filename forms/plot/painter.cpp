@@ -76,7 +76,7 @@ void DrawTitle(QPainter &painter, const Layout &layout, const Picture &picture) 
                              QStringLiteral(" = 0,  ") + Utf8(ShortestText(p.xlow)) + QStringLiteral(" ≤ x ≤ ") +
                              Utf8(ShortestText(p.xhigh));
     QString outcome;
-    if (picture.all.code < kFirstFatalCode)
+    if (!OSTREL_IS_FATAL(picture.all.code))
         outcome = QStringLiteral("解 %1 個  コード %2").arg(picture.all.count).arg(picture.all.code);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(painter.font());

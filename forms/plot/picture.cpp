@@ -69,14 +69,14 @@ Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, cons
     picture.problem = problem;
     picture.view = {problem.xlow, problem.xhigh, -1.0, 1.0};
     picture.all = FindAllRoots(entries, problem);
-    if (picture.all.code >= kFirstFatalCode) return picture;
+    if (OSTREL_IS_FATAL(picture.all.code)) return picture;
 
     if (designed != nullptr) {
         picture.designed = *designed;
     } else if (entries.scan != nullptr) {
         std::int32_t code = 0;
         picture.designed = FindDesignedRoots(entries, problem, &code);
-        if (code >= kFirstFatalCode) {
+        if (OSTREL_IS_FATAL(code)) {
             picture.all.code = code;
             return picture;
         }
@@ -87,7 +87,7 @@ Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, cons
     const QSize area = SamplingSize(picture, size);
     picture.curve = SampleCurve(entries, problem, problem.xlow, problem.xhigh, NAN, NAN, area.width(), area.height(),
                                 poll);
-    if (picture.curve.code >= kFirstFatalCode) picture.all.code = picture.curve.code;
+    if (OSTREL_IS_FATAL(picture.curve.code)) picture.all.code = picture.curve.code;
     picture.view = HomeView(problem, picture.curve);
     return picture;
 }
@@ -98,7 +98,7 @@ void Resample(const LibraryEntries &entries, Picture &picture, QSize size, const
     Curve curve = SampleCurve(entries, picture.problem, v.xmin, v.xmax, v.ymin, v.ymax, area.width(), area.height(),
                               poll);
     // A sampling that was stopped or failed keeps the curve there was.
-    if (curve.stopped || curve.code >= kFirstFatalCode) return;
+    if (curve.stopped || OSTREL_IS_FATAL(curve.code)) return;
     picture.curve = std::move(curve);
 }
 
@@ -116,7 +116,7 @@ RenderOutcome RenderPlotFile(const LibraryEntries &entries, const std::string &f
     problem.xhigh = xhigh;
     const Picture picture = BuildPicture(entries, problem, nullptr, size);
     outcome.code = picture.all.code;
-    if (picture.all.code >= kFirstFatalCode) {
+    if (OSTREL_IS_FATAL(picture.all.code)) {
         outcome.failureUtf8 = "the formula or its bounds were refused (code " + std::to_string(picture.all.code) + ")";
         return outcome;
     }

@@ -60,9 +60,9 @@ struct Problem {
 
 // ---- Roots --------------------------------------------------------------------------
 
-// The codes the plot tells apart; the library's table holds their messages.
-constexpr std::int32_t kFirstFatalCode = 100;
-constexpr std::int32_t kMoreRootsThanListCode = 30;
+// The codes the plot tells apart besides the fatal ones (OSTREL_IS_FATAL);
+// the library's table holds their messages.
+constexpr std::int32_t kMoreRootsThanListCode = OSTREL_MORE_ROOTS_THAN_ROOM;
 // The all-roots search reached its evaluation budget: the list may be short.
 constexpr std::int32_t kBudgetReachedCode = OSTREL_BUDGET_REACHED;
 

@@ -28,7 +28,7 @@ AllRoots FindAllRoots(const LibraryEntries &entries, const Problem &problem) {
     std::int32_t count = 0;
     all.code = entries.allRoots(problem.formula.c_str(), problem.xlow, problem.xhigh, problem.y, problem.z,
                                 kRootListCapacity, &count, xs.data(), flags.data());
-    if (all.code >= kFirstFatalCode) return all;
+    if (OSTREL_IS_FATAL(all.code)) return all;
     all.count = std::max<std::int32_t>(count, 0);
     const std::int32_t listed = std::min(all.count, kRootListCapacity);
     for (std::int32_t i = 0; i < listed; ++i)
@@ -42,7 +42,7 @@ std::vector<double> FindDesignedRoots(const LibraryEntries &entries, const Probl
     double roots[17] = {};
     std::int32_t count = 0;
     *code = entries.scan(problem.formula.c_str(), problem.xlow, problem.xhigh, problem.y, problem.z, &count, roots);
-    if (*code >= kFirstFatalCode) return {};
+    if (OSTREL_IS_FATAL(*code)) return {};
     count = std::clamp<std::int32_t>(count, 0, 17);
     return std::vector<double>(roots, roots + count);
 }

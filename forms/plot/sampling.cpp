@@ -81,7 +81,7 @@ public:
         ++curve_.evaluations;
         double value = 0.0;
         const std::int32_t code = entries_.calculate(problem_.formula.c_str(), x, problem_.y, problem_.z, &value);
-        if (code >= kFirstFatalCode) {
+        if (OSTREL_IS_FATAL(code)) {
             curve_.code = code;
             ended_ = true;
             return false;

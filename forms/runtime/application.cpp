@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -68,8 +71,14 @@ void KeepNumbersInCNotation() { setlocale(LC_NUMERIC, "C"); }
 }  // namespace
 
 struct Application::Impl {
-    explicit Impl(int &argc, char **argv) : app(argc, argv) {}
+    explicit Impl(int &argc, char **argv) : app(argc, argv) {
+        // The programs speak Japanese whatever the user's locale: Qt's own
+        // texts too (the buttons of message boxes, the edit menus).
+        if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTexts);
+    }
     QApplication app;
+    QTranslator qtTexts;  // destroyed before the application
 };
 
 Application::Application(int &argc, char **argv, Uses uses) {
@@ -96,6 +105,14 @@ bool HasDisplay() {
                                 std::strncmp(platform, "minimal", 7) == 0))
         return false;
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+bool DisplayMissing() { return !IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }
+
+void WriteError(std::string_view cp932) {
+    const std::string text = text::ToUser(cp932) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 std::string ProgramFolder() {

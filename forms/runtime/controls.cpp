@@ -11,8 +11,33 @@
 
 namespace zerkon::forms {
 
+namespace {
+
+// A list entry keeps the code page 932 bytes it was given beside the text
+// shown for them: bytes that are not valid code page 932, or that convert
+// back to other bytes (0x87 0x90 shows as the same character as 0x81 0xE0),
+// come back as they were.
+constexpr int kEntryBytesRole = Qt::UserRole + 1;
+
+std::string ItemBytes(const QComboBox *combo, int index) {
+    const QVariant bytes = combo->itemData(index, kEntryBytesRole);
+    if (!bytes.isValid()) return FromQString(combo->itemText(index));
+    const QByteArray array = bytes.toByteArray();
+    return std::string(array.constData(), static_cast<size_t>(array.size()));
+}
+
+// The text of a list box: the selected entry's own bytes while the field
+// shows that entry unchanged, else the field's text.
+std::string ComboText(const QComboBox *combo) {
+    const int index = combo->currentIndex();
+    if (index >= 0 && combo->currentText() == combo->itemText(index)) return ItemBytes(combo, index);
+    return FromQString(combo->currentText());
+}
+
+}  // namespace
+
 std::string ControlText(QWidget *control) {
-    if (auto *combo = qobject_cast<QComboBox *>(control)) return FromQString(combo->currentText());
+    if (auto *combo = qobject_cast<QComboBox *>(control)) return ComboText(combo);
     if (auto *edit = qobject_cast<QLineEdit *>(control)) return FromQString(edit->text());
     if (auto *label = qobject_cast<QLabel *>(control)) return FromQString(label->text());
     if (auto *button = qobject_cast<QAbstractButton *>(control)) return FromQString(button->text());
@@ -46,7 +71,7 @@ int EntryCount(QWidget *control) {
 std::string EntryText(QWidget *control, int index) {
     auto *combo = qobject_cast<QComboBox *>(control);
     if (combo == nullptr || index < 0 || index >= combo->count()) return {};
-    return FromQString(combo->itemText(index));
+    return ItemBytes(combo, index);
 }
 
 void AppendEntry(QWidget *control, std::string_view cp932) {
@@ -57,6 +82,8 @@ void AppendEntry(QWidget *control, std::string_view cp932) {
     const bool blocked = combo->blockSignals(true);
     const int selected = combo->currentIndex();
     combo->addItem(ToQString(cp932));
+    combo->setItemData(combo->count() - 1, QByteArray(cp932.data(), static_cast<qsizetype>(cp932.size())),
+                       kEntryBytesRole);
     if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
     if (combo->isEditable()) combo->setEditText(text);
     combo->blockSignals(blocked);
@@ -85,7 +112,16 @@ void SelectIndex(QWidget *control, int index) {
 }
 
 void SetFocus(QWidget *control) {
-    if (control != nullptr) control->setFocus(Qt::OtherFocusReason);
+    if (control == nullptr) return;
+    // Typing goes to the focused control only while its form is the active
+    // window: another form shown since (a result form) must not keep the
+    // keyboard.
+    QWidget *window = control->window();
+    if (window != nullptr && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 int FontHeight(QWidget *control) {

@@ -80,6 +80,16 @@ private:
     }
 };
 
+// An editable list box of a form keeps the text as typed: Qt's combo box
+// would complete it from the list (inline, ignoring letter case, so typing
+// "X^2" could become a stored "x^2-1") and insert it into the list on
+// Enter. Neither is what a form's list box does.
+void KeepTypedText(QComboBox *combo) {
+    if (!combo->isEditable()) return;
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+}
+
 // Builds plain widgets as drawing surfaces: the top of a form description,
 // or the central widget of a main window with a menu bar.
 class FormLoader : public QUiLoader {
@@ -192,6 +202,7 @@ void BindEvents(Form &form, Form::Impl &impl) {
                          [&form, &impl, edit] { Raise(form, impl, edit->objectName(), "CHANGE"); });
     }
     for (QComboBox *combo : root->findChildren<QComboBox *>()) {
+        KeepTypedText(combo);
         QObject::connect(combo, &QComboBox::editTextChanged, root,
                          [&form, &impl, combo] { Raise(form, impl, combo->objectName(), "CHANGE"); });
     }

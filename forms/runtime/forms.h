@@ -36,6 +36,7 @@
 #include "formats.h"  // FormatNumber, ReadFields, WriteLines, list files
 
 class QWidget;
+class QMessageBox;
 
 namespace zerkon::forms {
 
@@ -67,6 +68,16 @@ private:
 // display, print statements go to standard output and message boxes to
 // standard error.
 bool HasDisplay();
+
+// True when no window could be shown and nobody asked for a platform
+// without one: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all unset
+// or empty. A program made of windows then says so and ends instead of
+// running offscreen where nobody sees it.
+bool DisplayMissing();
+
+// Writes code page 932 text and a line end to standard error, in the
+// user's encoding (follows the locale set by setlocale).
+void WriteError(std::string_view cp932);
 
 // The folder of the running program (from /proc/self/exe), ending in '/'.
 std::string ProgramFolder();
@@ -180,6 +191,9 @@ int RunMainForm(Form &mainForm);
 // ---- Controls ------------------------------------------------------------------
 // For edit fields, combo boxes, labels, buttons and group boxes. Operations
 // that do not apply to a control's kind do nothing and read as empty/0/-1.
+// A list entry keeps the bytes it was appended with: EntryText gives them
+// back byte for byte, and so does ControlText while the field shows the
+// selected entry unchanged, whatever the screen could show of them.
 
 std::string ControlText(QWidget *control);
 void SetControlText(QWidget *control, std::string_view cp932);
@@ -189,7 +203,7 @@ void AppendEntry(QWidget *combo, std::string_view cp932);
 void RemoveEntry(QWidget *combo, int index);  // nothing outside 0..count-1
 int SelectedIndex(QWidget *combo);            // -1 when nothing is selected
 void SelectIndex(QWidget *combo, int index);
-void SetFocus(QWidget *control);
+void SetFocus(QWidget *control);  // and makes its form the active window
 int FontHeight(QWidget *control);  // pixels
 void SetFontHeight(QWidget *control, int pixels);
 
@@ -218,6 +232,11 @@ Answer ShowMessageBox(QWidget *owner, std::string_view caption, std::string_view
 // a display; without one the box is written to standard error and answered
 // with its safe button (OK, No, or Cancel) at once.
 MessageBoxSeam SetMessageBoxSeam(MessageBoxSeam seam);
+// The dialog the default seam shows for a request, not yet shown: its
+// buttons in Japanese (Qt's own translations, loaded by Application), and
+// wide enough that every line of the text that fits on the screen stays
+// on one line.
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest &request);
 
 // ---- Documents ---------------------------------------------------------------------
 

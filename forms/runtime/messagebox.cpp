@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -47,10 +53,42 @@ Answer SafeAnswer(Buttons buttons) {
     return Answer::Cancel;
 }
 
+// The widest a box may grow before Qt breaks its lines anywhere: the
+// screen's width on a small screen, else up to 1000 pixels (Qt's own limit
+// for message boxes).
+int WidestBox(const QWidget *owner) {
+    QScreen *screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return 1000;
+    const int width = screen->availableGeometry().width();
+    return width <= 1024 ? width : std::min(width - 480, 1000);
+}
+
+// Qt gives a message box about half the screen and wraps its text at any
+// character from there (Japanese has no blanks to wrap at), so a line of
+// ordinary length breaks in the middle of a word. A spacer as wide as the
+// longest line, the icon and the margins make the box wide enough for
+// each line that fits on the screen at all.
+void WidenForOneLinePerLine(QMessageBox &box, const QWidget *owner) {
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (grid == nullptr || label == nullptr) return;
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    const int iconWidth = icon != nullptr ? icon->sizeHint().width() : 0;
+    const QMargins margins = grid->contentsMargins();
+    const int spacing = std::max(grid->horizontalSpacing(), 0);
+    const int needed = longest + iconWidth + 2 * spacing + metrics.averageCharWidth() + margins.left();
+    const int width = std::min(needed, WidestBox(owner) - margins.left() - margins.right());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 Answer ShowQtBox(const MessageBoxRequest &request) {
-    QMessageBox box(ToStandard(request.icon), request.caption, request.text, ToStandard(request.buttons),
-                    request.owner);
-    box.setWindowModality(request.owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    const std::unique_ptr<QMessageBox> built = BuildMessageBox(request);
+    QMessageBox &box = *built;
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -84,6 +122,14 @@ OpenDocumentSeam &CurrentOpenDocumentSeam() {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest &request) {
+    auto box = std::make_unique<QMessageBox>(ToStandard(request.icon), request.caption, request.text,
+                                             ToStandard(request.buttons), request.owner);
+    box->setWindowModality(request.owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    WidenForOneLinePerLine(*box, request.owner);
+    return box;
+}
 
 Answer ShowMessageBox(QWidget *owner, std::string_view caption, std::string_view text, Buttons buttons,
                       Icon icon) {

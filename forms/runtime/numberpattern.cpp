@@ -44,7 +44,13 @@ std::string PlainForm(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string Overflow(double value) { return "%" + PlainForm(value); }
+// Built by appending: GCC 12 at -O2/-O3 takes "%" + a temporary (an insert
+// at the front) for an overlapping copy and warns (-Wrestrict) falsely.
+std::string Overflow(double value) {
+    std::string text(1, '%');
+    text += PlainForm(value);
+    return text;
+}
 
 // Adds one unit to the last digit of a string of decimal digits; returns
 // true when the carry runs out of the front ("99" -> "00", carry).
@@ -81,14 +87,15 @@ std::string FormatNumber(double value, std::string_view pattern) {
 
     // Half away from zero: the magnitude goes up when the first digit cut
     // off is 5 or more.
-    if (firstCut >= '5' && Increment(decimals) && Increment(integer)) integer.insert(0, "1");
+    if (firstCut >= '5' && Increment(decimals) && Increment(integer)) integer.insert(integer.begin(), '1');
     const size_t firstNonZero = integer.find_first_not_of('0');
     integer = firstNonZero == std::string::npos ? "0" : integer.substr(firstNonZero);
 
     // A negative value keeps its sign even when it rounds to zero; zero
     // itself (negative zero too) has none.
     const bool negative = value < 0.0;
-    const std::string head = (negative ? "-" : "") + integer;
+    std::string head(negative ? 1 : 0, '-');
+    head += integer;
     if (head.size() > shape.integerPositions) return Overflow(value);
     std::string text(shape.integerPositions - head.size(), ' ');
     text += head;

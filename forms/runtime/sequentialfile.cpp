@@ -3,8 +3,11 @@
 #include "formats.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +20,18 @@ constexpr char kQuote = '"';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// Consumes a line end at `pos` when there is one: a CR and an LF right
-// after it count as one end.
+// After a CR at pos - 1: an LF right after it belongs to the same line end.
 size_t SkipCr(std::string_view bytes, size_t pos) {
     if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
     return pos;
 }
+
+bool EndsField(char c) { return c == kCr || c == kLf || c == ',' || c == ':'; }
+
+// Symbolic links followed at most, as the kernel does.
+constexpr int kMaxLinks = 40;
+// The temporary name's part that mkstemp fills in.
+constexpr size_t kTemporarySuffix = 6;
 
 // Reads one field from `pos`; returns the position after it.
 size_t ReadField(std::string_view bytes, size_t pos, std::string &field) {
@@ -42,7 +51,7 @@ size_t ReadField(std::string_view bytes, size_t pos, std::string &field) {
         return pos;
     }
     size_t end = pos;
-    while (end < bytes.size() && bytes[end] != kCr && bytes[end] != ',' && bytes[end] != ':') ++end;
+    while (end < bytes.size() && !EndsField(bytes[end])) ++end;
     size_t last = end;
     while (last > pos && bytes[last - 1] == kBlank) --last;
     field.assign(bytes.substr(pos, last - pos));
@@ -106,7 +115,105 @@ bool ReadListFile(const std::string &path, std::vector<std::string> &fields) {
     return true;
 }
 
-bool WriteListFile(const std::string &path, const std::vector<std::string> &lines) {
+namespace {
+
+std::string FolderOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+    const size_t prefix = 1 + base.size() + 1;
+    if (name.size() != prefix + kTemporarySuffix) return false;
+    if (name[0] != '.' || name.substr(1, base.size()) != base || name[prefix - 1] != '.') return false;
+    for (char c : name.substr(prefix)) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LinkTarget(const std::string &path) {
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0) return current;
+        const std::string target(buffer, static_cast<size_t>(length));
+        // A relative target is relative to the link's own folder.
+        const size_t slash = current.rfind('/');
+        current = target[0] == '/' || slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+    }
+    return current;
+}
+
+ListFileRead ReadListFile(const std::string &path, std::size_t limit, std::vector<std::string> &fields) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ListFileRead::Missing : ListFileRead::Failed;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return ListFileRead::Failed;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > limit) {
+        close(fd);
+        return ListFileRead::TooLarge;
+    }
+    // The file may grow while it is read: never more than limit + 1 bytes.
+    std::string bytes(limit + 1, '\0');
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return ListFileRead::Failed;
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (have > limit) return ListFileRead::TooLarge;
+    bytes.resize(have);
+    fields = ReadFields(bytes);
+    return ListFileRead::Read;
+}
+
+void RemoveLeftoverTemporaries(const std::string &path) {
+    const std::string target = LinkTarget(path);
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = FolderOf(target);
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int folderFd = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, base)) continue;
+        struct stat info {};
+        if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != getuid()) continue;
+        unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+ListFolderLock::ListFolderLock(const std::string &path) {
+    fd_ = open(FolderOf(LinkTarget(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+ListFolderLock::~ListFolderLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+bool WriteListFile(const std::string &name, const std::vector<std::string> &lines) {
+    const std::string path = LinkTarget(name);
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

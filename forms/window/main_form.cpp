@@ -19,7 +19,9 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstddef>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zerkon::window {
 
@@ -29,7 +31,9 @@ using BrentFunction = std::int32_t(const char *formula, double xlow, double xhig
                                    std::int32_t *count, double *roots);
 
 constexpr const char *kListFileName = "DvEquation.txt";
-constexpr std::int32_t kFirstFatalCode = 100;
+// A list typed by hand stays far below this; a larger file is no such list
+// and is left as it is, so that start stays fast and small.
+constexpr std::size_t kListFileLimit = 1024 * 1024;
 constexpr int kComboFontHeight = 13;
 
 const QColor kEtchShadow(0x80, 0x80, 0x80);
@@ -49,9 +53,23 @@ ListFile LookForListFile(const std::string &name) {
     return S_ISREG(info.st_mode) ? ListFile::Readable : ListFile::Unreadable;
 }
 
+// A list file whose permissions forbid writing: its owner keeps it as it
+// is (replacing it through the folder would be possible, and wrong).
+bool IsReadOnly(const std::string &path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 void ShowListFileProblem(QWidget *owner, const std::string &textUtf8) {
     forms::ShowMessageBox(owner, forms::Cp932("方程式の一覧"), forms::Cp932(textUtf8), forms::Buttons::Ok,
                           forms::Icon::Exclamation);
+}
+
+void ShowListFileTooLarge(QWidget *owner) {
+    ShowListFileProblem(owner, State().listFileName +
+                                   " は大きすぎる（1 MiB を超える）ため、方程式の一覧として読み込みません。"
+                                   "一覧は空で始まり、このファイルはそのまま残します。");
 }
 
 // Loads the list: every field of the file is appended to COMBO1; the
@@ -59,13 +77,21 @@ void ShowListFileProblem(QWidget *owner, const std::string &textUtf8) {
 void LoadList(forms::Form &form) {
     ProgramState &state = State();
     std::vector<std::string> entries;
-    if (!forms::ReadListFile(state.listFileName, entries)) {
+    switch (forms::ReadListFile(state.listFileName, kListFileLimit, entries)) {
+    case forms::ListFileRead::Read: break;
+    case forms::ListFileRead::Missing: return;
+    case forms::ListFileRead::TooLarge:
+        state.listFileUnread = true;
+        ShowListFileTooLarge(form.Window());
+        return;
+    case forms::ListFileRead::Failed:
         state.listFileUnread = true;
         ShowListFileProblem(form.Window(), state.listFileName +
                                                " を読み込めません。方程式の一覧は空で始まり、このファイルは"
                                                "終了時にも書き換えません。");
         return;
     }
+    state.loadedEntries = entries;
     for (const std::string &entry : entries) {
         forms::AppendEntry(state.combo, entry);
         if (forms::EntryCount(state.combo) == 1) forms::SetControlText(state.combo, entry);
@@ -77,6 +103,36 @@ std::vector<std::string> ListEntries() {
     const int count = forms::EntryCount(State().combo);
     for (int i = 0; i < count; ++i) entries.push_back(forms::EntryText(State().combo, i));
     return entries;
+}
+
+// Writes the list at the end, merged with the file as it is now: another
+// program on the same file may have added or deleted entries since this one
+// read it, and nothing either added is lost. The folder's lock keeps the
+// read, the merge and the write of two programs apart. The owners of the
+// boxes are gone: the main form is closing.
+void SaveList(ProgramState &state) {
+    const forms::ListFolderLock lock(state.listFileName);
+    std::vector<std::string> onDisk;
+    switch (forms::ReadListFile(state.listFileName, kListFileLimit, onDisk)) {
+    case forms::ListFileRead::Read:
+    case forms::ListFileRead::Missing: break;
+    case forms::ListFileRead::TooLarge: ShowListFileTooLarge(nullptr); return;
+    case forms::ListFileRead::Failed:
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " を読み込めなくなったので、方程式の一覧を保存しません。ファイルは元のままです。");
+        return;
+    }
+    if (IsReadOnly(forms::LinkTarget(state.listFileName))) {
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " は書き込みが禁止されているので、方程式の一覧を保存しません。ファイルは元のままです。");
+        return;
+    }
+    const std::vector<std::string> merged = MergeEntries(state.loadedEntries, ListEntries(), onDisk);
+    // A temporary file renamed over the old one: a failed write leaves the
+    // old list as it was.
+    if (!forms::WriteListFile(state.listFileName, ListFileLines(merged)))
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " に方程式の一覧を書き込めません。ファイルは元のままです。");
 }
 
 // Appends `text` unless an entry is equal to it byte for byte.
@@ -185,6 +241,11 @@ void MainFormStart(forms::Form &form) {
     state.y = 0.0;
     state.z = 0.0;
     state.listFileName = kListFileName;
+    {
+        // A write of the list killed half-way left its temporary file.
+        const forms::ListFolderLock lock(state.listFileName);
+        forms::RemoveLeftoverTemporaries(state.listFileName);
+    }
 
     switch (LookForListFile(state.listFileName)) {
     case ListFile::Missing: return;
@@ -213,7 +274,7 @@ void Button1On(forms::Form &form) {
                                    });
     // The library has shown its box for a fatal code; nothing changes. A
     // search stopped by the user shows nothing either.
-    if (state.returnCode >= kFirstFatalCode) return;
+    if (OSTREL_IS_FATAL(state.returnCode)) return;
 
     ShowOutcome(form, state.resultForm, state.equation, state.returnCode, state.rootCount, state.roots);
     AppendOnce(forms::ControlText(state.combo));
@@ -251,11 +312,7 @@ void MainFormEnd(forms::Form &) {
                                          " を読み込めなかったので、方程式の一覧を保存しません。");
         return;
     }
-    // A temporary file renamed over the old one: a failed write leaves the
-    // old list as it was.
-    if (!forms::WriteListFile(state.listFileName, ListFileLines(ListEntries())))
-        ShowListFileProblem(nullptr, state.listFileName +
-                                         " に方程式の一覧を書き込めません。ファイルは元のままです。");
+    SaveList(state);
 }
 
 }  // namespace zerkon::window

@@ -322,7 +322,7 @@ void ShowLastRun(forms::Form &mainForm, bool raise) {
         picture = plot::BuildPicture(entries, problem, &designed, size, PollLongWork);
         return picture.all.code;
     });
-    if (picture.all.code >= plot::kFirstFatalCode || picture.curve.stopped) return;
+    if (OSTREL_IS_FATAL(picture.all.code) || picture.curve.stopped) return;
     form.SetPicture(std::move(picture), entries, run);
     if (raise) Raise(&form);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zerkon::window {
 
@@ -48,6 +49,9 @@ struct ProgramState {
     // Set when the list file exists but could not be read at start: the
     // end handler then leaves it alone rather than replace what it holds.
     bool listFileUnread = false;
+    // The entries as the start handler read them: what this program added
+    // and deleted since is merged into the file as it is at the end.
+    std::vector<std::string> loadedEntries;
     QPointer<QWidget> combo;  // COMBO1
     QPointer<QWidget> edit1;  // EDIT1, upper bound
     QPointer<QWidget> edit2;  // EDIT2, lower bound

@@ -24,6 +24,9 @@ struct CodeRow {
     const char *english;   // one line
 };
 
+// The blanks that begin every message of the box, parting it from the number.
+constexpr int kMessageIndent = 2;
+
 // Every row, in ascending order of code; success first.
 std::span<const CodeRow> CodeRows();
 

@@ -1,11 +1,12 @@
 // The formula engine's internal interface: the one process-wide record
-// EngineState, the three stages that every evaluation runs on it
-// (normalise, compile, evaluate), the evaluator's and the function
-// library's routines, and the message box of the return codes.
+// EngineState, the stages that every evaluation runs on it (copy,
+// normalise, compile, evaluate; stages.h runs them in sequence), the
+// function library's routines, and the message box of the return codes.
+// The compiled form of a formula is in record.h.
 //
 // Everything here works on EngineState alone; stages report through its
-// returnCode (0 success, 1..99 warning, 100.. fatal) and a fatal code stops
-// the caller at once. The engine allocates nothing: every table has the
+// returnCode (OSTREL_SUCCESS, a warning, or a code that OSTREL_IS_FATAL
+// calls fatal) and a fatal code stops the caller at once. The engine allocates nothing: every table has the
 // fixed size below and ends in a fatal code of its own when it is full.
 //
 // The engine and the platform objects link on their own (they need nothing
@@ -52,10 +53,8 @@ constexpr int16_t kLogRange = OSTREL_LOG_RANGE;
 constexpr int16_t kDivisionByZero = OSTREL_DIVISION_BY_ZERO;
 constexpr int16_t kExpTooLarge = OSTREL_EXP_TOO_LARGE;
 constexpr int16_t kExpTooSmall = OSTREL_EXP_TOO_SMALL;
-constexpr int16_t kMoreRootsThanRoom = OSTREL_MORE_ROOTS_THAN_ROOM;
 
 // Fatal codes.
-constexpr int16_t kFirstFatal = OSTREL_FIRST_FATAL;
 constexpr int16_t kBadWord = OSTREL_BAD_WORD;
 constexpr int16_t kBadBounds = OSTREL_BAD_BOUNDS;
 constexpr int16_t kMissingOpening = OSTREL_MISSING_OPENING;
@@ -64,12 +63,10 @@ constexpr int16_t kEmptyParentheses = OSTREL_EMPTY_PARENTHESES;
 constexpr int16_t kMisplacedOperator = OSTREL_MISPLACED_OPERATOR;
 constexpr int16_t kBadOperand = OSTREL_BAD_OPERAND;
 constexpr int16_t kEmptyFormula = OSTREL_EMPTY_FORMULA;
-constexpr int16_t kBadLoopCount = OSTREL_BAD_LOOP_COUNT;
 constexpr int16_t kFormulaTooLong = OSTREL_FORMULA_TOO_LONG;
 constexpr int16_t kTooManyPairs = OSTREL_TOO_MANY_PAIRS;
 constexpr int16_t kTooManyValues = OSTREL_TOO_MANY_VALUES;
 constexpr int16_t kLiteralTooLong = OSTREL_LITERAL_TOO_LONG;
-constexpr int16_t kStoppedByHost = OSTREL_STOPPED_BY_HOST;  // no box shows it
 
 // ---- The record ----------------------------------------------------------
 
@@ -112,12 +109,7 @@ struct EngineState {
     int16_t functionCode;
 
     // The evaluator's scratch: meaningless between calls.
-    int16_t segmentStart;
-    int16_t segmentEnd;
-    char operatorClass[2];   // the two operators of the current pass
     bool operationDone;      // the stretch performed at least one operation
-    bool closingEnabled;     // the stretch is the inside of a pair
-    int16_t operatorPosition;
     double leftValue;
     int16_t leftStart;
     double rightValue;
@@ -131,8 +123,8 @@ extern EngineState engineState;
 
 // The one place that sets a code.
 inline void SetReturnCode(int16_t code) { engineState.returnCode = code; }
-inline bool IsFatal(int16_t code) { return code >= kFirstFatal; }
-inline bool IsWarning(int16_t code) { return code >= 1 && code < kFirstFatal; }
+inline bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
+inline bool IsWarning(int16_t code) { return code >= 1 && !OSTREL_IS_FATAL(code); }
 
 // ---- Stages --------------------------------------------------------------
 
@@ -158,56 +150,29 @@ void EvaluateFormula();
 // warning when showWarnings is 1) and returns it.
 int32_t ShowCachedCode();
 
-// The cached path of Num_Form_Calc, Num_Form_CalcA and Num_Form_CalcMs:
-// compiles only when the normalised text differs from previousFormula,
-// shows fatal codes (and warnings when showWarnings is 1), writes *result
-// only with code 0. Returns the code.
-int32_t CalculateFormula(const char *text, double x, double y, double z, double *result);
-
 // Num_Form_Calc itself, for the library's own callers: a direct call that
 // needs no lookup of the exported name.
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result);
 
 // Runs normalise, compile and evaluate on text at (x, y, z) without showing
 // any box and without reading or writing previousFormula; leaves the code in
-// returnCode (and returns it) and the value in result. Meant for a module
+// returnCode (and returns it) and the value in result, and writes the value
+// to *result (when not null) unless the code is fatal. Meant for a module
 // that keeps an EngineState of its own. Inside a process that also uses the
 // cached entries, call ForgetCompiledFormula afterwards: the compiled
 // tables no longer belong to previousFormula.
-int16_t CheckFormula(const char *text, double x, double y, double z);
+int16_t CheckFormula(const char *text, double x, double y, double z, double *result = nullptr);
 
 // Empties previousFormula, so that the next cached call compiles again.
 void ForgetCompiledFormula();
 
 // Shows returnCode in the library's message box: "エラーコード＝", the code
-// and its message, titled as fatal (code above 99) or warning.
+// and its message, titled as fatal (OSTREL_IS_FATAL) or warning.
 void ShowErrorMessage();
 
 // The message of a code (code page 932, with its two leading blanks), or
 // nullptr when the code has none.
 const char *MessageOfCode(int code);
-
-// ---- The evaluator -------------------------------------------------------
-
-// Evaluates the stretch s..e of formula and leaves its value as the most
-// recent entry of values; with closing enabled it then eats the enclosing
-// parentheses and applies functionCode.
-void EvaluateSegment(int16_t s, int16_t e, bool closing);
-
-// One left-to-right pass over s..e for the operators first and second.
-void ReduceOperators(int16_t s, int16_t e, char first, char second);
-
-// Reads the operand starting at r (not beyond e) into rightValue and
-// rightEnd. Returns true when it found a sign after "^" instead (the sign
-// stays unread); sets 105 or 106 when there is no operand.
-bool ReadRightOperand(int16_t r, int16_t e, char currentOperator);
-
-// The small operations through which every evaluation passes.
-double ReadVariable(int16_t position);            // x, y or z at position; eats it
-double LookUpValue(int16_t start, int16_t end);  // value whose span is start..end, else 0
-double ReadLiteral(int16_t first, int16_t last);  // converts and eats a literal; 114 past 43
-double PerformOperation(char op, double left, double right);
-void AppendValue(int16_t start, int16_t end, double value);  // 113 when full
 
 // ---- The function library ------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/record.h"
+#include "engine/stages.h"
 #include "numberformat.h"
 #include "ostrel.h"
 
@@ -17,47 +18,10 @@ namespace ostrel::engine {
 
 namespace {
 
-// After a stage: a fatal code is shown and stops the call; a warning is
-// shown only when the cached entry asked for warnings.
-bool StageStops() {
-    const int16_t code = engineState.returnCode;
-    if (IsFatal(code)) {
-        ShowErrorMessage();
-        return true;
-    }
-    if (IsWarning(code) && engineState.showWarnings == 1) ShowErrorMessage();
-    return false;
-}
-
-bool FormulaIsCompiled() {
-    const EngineState &st = engineState;
-    return st.formula[0] != '\0' && std::strcmp(st.formula, st.previousFormula) == 0;
-}
-
 void SetVariables(double x, double y, double z) {
     engineState.x = x;
     engineState.y = y;
     engineState.z = z;
-}
-
-// Normalise, compile and evaluate without the compile cache, stopping at
-// the first fatal code. Compiling replaces the tables that previousFormula
-// names, so the cache is emptied first: a cached entry called next compiles
-// again instead of evaluating its formula with these tables.
-void RunUncachedStages(bool showFatal) {
-    NormaliseFormula();
-    if (IsFatal(engineState.returnCode)) {
-        if (showFatal) ShowErrorMessage();
-        return;
-    }
-    ForgetCompiledFormula();
-    CompileFormula();
-    if (IsFatal(engineState.returnCode)) {
-        if (showFatal) ShowErrorMessage();
-        return;
-    }
-    EvaluateFormula();
-    if (IsFatal(engineState.returnCode) && showFatal) ShowErrorMessage();
 }
 
 // The caller's text is the one whose normalised form was compiled and
@@ -67,22 +31,6 @@ bool IsRecordedText(const char *text) {
     const EvaluationRecord &rec = evaluationRecord;
     return text != nullptr && rec.replayable && rec.typedText[0] != '\0' &&
            std::strcmp(text, rec.typedText) == 0;
-}
-
-// Remembers text (copied whole into formula before, so at most 999 bytes)
-// as a typed form of the recorded formula.
-void RememberTypedText(const char *text) {
-    EvaluationRecord &rec = evaluationRecord;
-    if (!rec.replayable) return;
-    std::memcpy(rec.typedText, text, std::strlen(text) + 1);
-}
-
-int32_t DeliverResult(double *result) {
-    if (engineState.returnCode == kSuccess) {
-        if (result != nullptr) *result = engineState.result;
-        return kSuccess;
-    }
-    return ShowCachedCode();
 }
 
 void PrintNumbers(const double *numbers, int count) {
@@ -96,80 +44,45 @@ void PrintNumbers(const double *numbers, int count) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-void CopyFormula(const char *text) {
-    EngineState &st = engineState;
-    SetReturnCode(kSuccess);
-    evaluationRecord.formulaIsEaten = false;
-    size_t length = text != nullptr ? strnlen(text, kFormulaSize) : 0;
-    if (length > static_cast<size_t>(kFormulaMax)) {
-        length = kFormulaMax;
-        SetReturnCode(kFormulaTooLong);
-    }
-    if (length > 0) std::memcpy(st.formula, text, length);
-    st.formula[length] = '\0';
+// The entries' stop rules. The cached entries show fatal codes, and
+// warnings when asked to; Num_Form_Calc1 and Num_Form_Calc2 show fatal
+// codes and return the value also after a warning; Num_Form_Calc3 shows
+// nothing; CheckFormula shows nothing and leaves the cache alone.
+StopRules CachedRules() {
+    return StopRules{true, true, true, engineState.showWarnings == 1, CompileCache::kReuse,
+                     Delivery::kOnSuccess};
 }
+constexpr StopRules kArrayRules{true, false, true, false, CompileCache::kForget, Delivery::kUnlessFatal};
+constexpr StopRules kPrintingRules{true, false, false, false, CompileCache::kForget, Delivery::kNever};
+constexpr StopRules kCheckRules{true, false, false, false, CompileCache::kIgnore, Delivery::kUnlessFatal};
 
-void ForgetCompiledFormula() {
-    engineState.previousFormula[0] = '\0';
-    ForgetEvaluationRecord();
-}
-
-namespace {
-
-// Any text but the one typed for the recorded formula is normalised; when
-// its normalised form is the one compiled last, the record replays it too
-// (and the text is remembered); otherwise it is compiled, and the textual
-// evaluation of this first point makes the record. Out of line, so that
-// the replay of a recorded text runs without this path's frame.
-[[gnu::noinline]] int32_t CalculateFromText(const char *text, double *result) {
-    EngineState &st = engineState;
-    CopyFormula(text);
-    if (StageStops()) return st.returnCode;
-    if (st.formula[0] == '\0') {
-        SetReturnCode(kEmptyFormula);
-        ShowErrorMessage();
-        return st.returnCode;
-    }
-
-    NormaliseFormula();
-    if (StageStops()) return st.returnCode;
-
-    if (FormulaIsCompiled()) {
-        if (evaluationRecord.replayable) {
-            RememberTypedText(text);
-            return ReplayAndDeliver(result);
-        }
-        EvaluateFormula();  // no record could be made: the text is evaluated
-        return DeliverResult(result);
-    }
-
-    ForgetCompiledFormula();
-    CompileFormula();
-    if (st.returnCode == kSuccess) {
-        std::memcpy(st.previousFormula, st.formula, static_cast<size_t>(st.length) + 1);
-    }
-    if (StageStops()) return st.returnCode;
-    EvaluateAndRecord();
-    RememberTypedText(text);
-    return DeliverResult(result);
+// Any text but the one typed for the recorded formula runs the stages with
+// the compile cache. Out of line, so that the replay of a recorded text
+// runs without this path's frame.
+[[gnu::noinline]] int32_t CalculateFromText(const char *text, const Variables &at, double *result) {
+    return RunStages(text, at, CachedRules(), result);
 }
 
 }  // namespace
 
 int32_t ShowCachedCode() {
-    StageStops();
-    return engineState.returnCode;
+    const int16_t code = engineState.returnCode;
+    if (IsFatal(code) || (IsWarning(code) && engineState.showWarnings == 1)) ShowErrorMessage();
+    return code;
 }
 
+// The cached path of Num_Form_Calc, Num_Form_CalcA and Num_Form_CalcMs:
+// compiles only when the normalised text differs from previousFormula,
+// shows fatal codes (and warnings when showWarnings is 1), writes *result
+// only with code 0. Returns the code.
+//
 // A text typed as the one compiled last replays that compile's record at
 // once: no normalisation, no compilation, no pass over the text. Both ends
 // are tail calls, so the replay returns straight to the entry's caller.
-int32_t CalculateFormula(const char *text, double x, double y, double z, double *result) {
+static int32_t CalculateFormula(const char *text, double x, double y, double z, double *result) {
     SetVariables(x, y, z);
     if (IsRecordedText(text)) return ReplayAndDeliver(result);
-    return CalculateFromText(text, result);
+    return CalculateFromText(text, Variables{x, y, z}, result);
 }
 
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {
@@ -177,14 +90,8 @@ int32_t CalculateShowingFatal(const char *text, double x, double y, double z, do
     return CalculateFormula(text, x, y, z, result);
 }
 
-int16_t CheckFormula(const char *text, double x, double y, double z) {
-    SetVariables(x, y, z);
-    CopyFormula(text);
-    if (IsFatal(engineState.returnCode)) return engineState.returnCode;
-    NormaliseFormula();
-    if (!IsFatal(engineState.returnCode)) CompileFormula();
-    if (!IsFatal(engineState.returnCode)) EvaluateFormula();
-    return engineState.returnCode;
+int16_t CheckFormula(const char *text, double x, double y, double z, double *result) {
+    return RunStages(text, Variables{x, y, z}, kCheckRules, result);
 }
 
 }  // namespace ostrel::engine
@@ -213,20 +120,8 @@ OSTREL_API int32_t Num_Form_CalcMs(const char *formula, double x, double y, doub
 // compiler and ends with 104. A null array reads as x = y = z = 0 and
 // receives nothing.
 OSTREL_API int32_t Num_Form_Calc1(const char *formula, double *xyzr) {
-    CopyFormula(formula);
-    if (xyzr != nullptr) {
-        SetVariables(xyzr[0], xyzr[1], xyzr[2]);
-    } else {
-        SetVariables(0.0, 0.0, 0.0);
-    }
-    if (IsFatal(engineState.returnCode)) {
-        ShowErrorMessage();
-        return engineState.returnCode;
-    }
-    RunUncachedStages(true);
-    if (IsFatal(engineState.returnCode)) return engineState.returnCode;
-    if (xyzr != nullptr) xyzr[3] = engineState.result;
-    return engineState.returnCode;
+    const Variables at = xyzr != nullptr ? Variables{xyzr[0], xyzr[1], xyzr[2]} : Variables{0.0, 0.0, 0.0};
+    return RunStages(formula, at, kArrayRules, xyzr != nullptr ? &xyzr[3] : nullptr);
 }
 
 OSTREL_API int32_t Num_Form_Calc2(const char *formula, double *xyzr) {
@@ -238,11 +133,8 @@ OSTREL_API int32_t Num_Form_Calc2(const char *formula, double *xyzr) {
 // also after a warning; the value never reaches the caller.
 OSTREL_API int32_t Num_Form_Calc3(const char *formula, double x, double y, double z,
                                   double /*unused*/) {
-    CopyFormula(formula);
-    SetVariables(x, y, z);
-    if (IsFatal(engineState.returnCode)) return engineState.returnCode;
-    RunUncachedStages(false);
-    if (IsFatal(engineState.returnCode)) return engineState.returnCode;
+    const int16_t code = RunStages(formula, Variables{x, y, z}, kPrintingRules, nullptr);
+    if (IsFatal(code)) return code;
 
     const double variables[3] = {x, y, z};
     const double results[2] = {engineState.result, engineState.result};

@@ -24,6 +24,22 @@ namespace ostrel::engine {
 
 namespace {
 
+// The stretch s..e and its three passes.
+void EvaluateSegment(int16_t s, int16_t e, bool closing);
+void ReduceOperators(int16_t s, int16_t e, char first, char second);
+
+// Reads the operand starting at r (not beyond e) into rightValue and
+// rightEnd. Returns true when it found a sign after "^" instead (the sign
+// stays unread); sets 105 or 106 when there is no operand.
+bool ReadRightOperand(int16_t r, int16_t e, char currentOperator);
+
+// The small operations through which every evaluation passes.
+double ReadVariable(int16_t position);            // x, y or z at position; eats it
+double LookUpValue(int16_t start, int16_t end);  // value whose span is start..end, else 0
+double ReadLiteral(int16_t first, int16_t last);  // converts and eats a literal; 114 past 43
+double PerformOperation(char op, double left, double right);
+void AppendValue(int16_t start, int16_t end, double value);  // 113 when full
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLiteralCharacter(char c) { return IsDigit(c) || c == '.'; }
 bool IsVariable(char c) { return c == 'x' || c == 'y' || c == 'z'; }
@@ -95,8 +111,6 @@ bool ReadSignedRightOperand(int16_t q, int16_t e, char op) {
     }
     return true;
 }
-
-}  // namespace
 
 double ReadVariable(int16_t position) {
     EngineState &st = engineState;
@@ -193,15 +207,12 @@ bool ReadRightOperand(int16_t r, int16_t e, char currentOperator) {
 
 void ReduceOperators(int16_t s, int16_t e, char first, char second) {
     EngineState &st = engineState;
-    st.operatorClass[0] = first;
-    st.operatorClass[1] = second;
     const bool signPass = first == '+';
     int16_t scan = s;
     for (;;) {
         int16_t q = scan;
         while (q <= e && st.formula[q] != first && st.formula[q] != second) ++q;
         if (q > e) return;
-        st.operatorPosition = q;
         const char op = st.formula[q];
 
         if (!ReadLeftOperand(s, q, signPass)) return;
@@ -216,11 +227,11 @@ void ReduceOperators(int16_t s, int16_t e, char first, char second) {
     }
 }
 
+// Evaluates the stretch s..e of formula and leaves its value as the most
+// recent entry of values; with closing set it then eats the enclosing
+// parentheses and applies functionCode.
 void EvaluateSegment(int16_t s, int16_t e, bool closing) {
     EngineState &st = engineState;
-    st.segmentStart = s;
-    st.segmentEnd = e;
-    st.closingEnabled = closing;
     st.operationDone = false;
 
     static constexpr char kPasses[3][2] = {{'^', '^'}, {'*', '/'}, {'+', '-'}};
@@ -247,6 +258,8 @@ void EvaluateSegment(int16_t s, int16_t e, bool closing) {
         if (st.functionCode != 0) ApplyFunction(static_cast<int16_t>(s - 1));
     }
 }
+
+}  // namespace
 
 void EvaluateFormula() {
     EngineState &st = engineState;

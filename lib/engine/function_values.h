@@ -9,22 +9,9 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/function_table.h"
 
 namespace ostrel::engine {
-
-namespace functions {
-
-enum FunctionCode : int16_t {
-    kNone = 0,
-    kAbs = 1, kExp, kLog, kRnd, kSqr, kInt, kFix, kSgn, kTan, kCos, kSin, kCot, kSec,
-    kSqrt = 14, kAtan, kAcos, kAsin, kAcot, kAsec,
-    kCosec = 20, kAcosec = 21,
-    kTanh = 22, kCosh, kSinh, kCoth, kSech,
-    kAtanh = 27, kAcosh, kAsinh, kAcoth, kAsech,
-    kCosech = 32, kAcosech = 33,
-};
-
-}  // namespace functions
 
 // Guards, each acting on v.
 
@@ -67,9 +54,12 @@ inline double Reciprocal(double f) {
     return 1.0 / f;
 }
 
-// The value of function code (one of 1..33 but 4, 7, 8) at v, with its
-// guard; a guard that fires raises its warning.
+// The value of function code (one of the codes of kFunctions) at v, with its
+// guard; a guard that fires raises its warning. The switch has a case for
+// every function of the table but the last, which is its default.
 // Always inlined: the replay computes it at every function step.
+static_assert(functions::kFunctions[functions::kFunctionCount - 1].code == functions::kAcosech,
+              "the switch's default is the table's last function");
 [[gnu::always_inline]] inline double FunctionValue(int16_t code, double v) {
     using namespace functions;
     const double pi = engineState.pi;

@@ -3,7 +3,8 @@
 // is applied to the pair's value once the pair has closed. A guard that
 // fires raises a warning, gives the function's fixed fallback value and
 // lets the evaluation go on; rnd, fix and sgn are names without a function
-// and end with 100.
+// and end with OSTREL_BAD_WORD. Names, their lengths and codes come from
+// the table of functions (function_table.h).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,55 +19,59 @@ namespace {
 
 using namespace functions;
 
-struct Name {
-    const char *text;
-    int16_t code;
-};
+// The shortest and longest names that MatchFunctionName compares whole.
+constexpr int kShortestWholeName = 3;
+constexpr int kLongestWholeName = 5;
+constexpr int kHyperbolicNameLength = 4;
 
-constexpr Name kThreeLetterNames[] = {
-    {"abs", kAbs}, {"exp", kExp}, {"log", kLog}, {"rnd", kRnd}, {"sqr", kSqr},
-    {"int", kInt}, {"fix", kFix}, {"sgn", kSgn}, {"tan", kTan}, {"cos", kCos},
-    {"sin", kSin}, {"cot", kCot}, {"sec", kSec},
-};
-constexpr Name kFourLetterNames[] = {
-    {"sqrt", kSqrt}, {"atan", kAtan}, {"acos", kAcos},
-    {"asin", kAsin}, {"acot", kAcot}, {"asec", kAsec},
-};
-constexpr Name kFiveLetterNames[] = {{"cosec", kCosec}};
-constexpr Name kHyperbolicNames[] = {
-    {"tanh", kTanh}, {"cosh", kCosh}, {"sinh", kSinh}, {"coth", kCoth}, {"sech", kSech},
-};
-
-// Compares the length characters before p with each name; a match sets
-// functionCode (a later match replaces an earlier one).
+// Sets functionCode to the code of each row of rows found the way finding
+// says, with length letters, whose name is the text in numberText.
 template <size_t N>
-void MatchNames(int16_t p, int length, const Name (&names)[N]) {
+void MatchRows(int length, Finding finding, const FunctionRow (&rows)[N]) {
     EngineState &st = engineState;
-    std::memcpy(st.numberText, st.formula + p - length, static_cast<size_t>(length));
-    st.numberText[length] = '\0';
-    for (const Name &name : names) {
-        if (std::strcmp(st.numberText, name.text) == 0) st.functionCode = name.code;
+    for (const FunctionRow &row : rows) {
+        if (row.finding == finding && row.length == length && std::strcmp(st.numberText, row.name) == 0) {
+            st.functionCode = row.code;
+        }
     }
 }
 
-int NameLength(int16_t code) {
-    if (code <= kSec) return 3;
-    if (code <= kAsec) return 4;
-    if (code == kCosec) return 5;
-    if (code == kAcosec) return 6;
-    if (code <= kSech) return 4;
-    if (code <= kAsech) return 5;
-    if (code == kCosech) return 6;
-    return 7;
+// Copies the length characters before p into numberText and compares them
+// with the names of that length found the way finding says; a match sets
+// functionCode (a later match replaces an earlier one).
+void MatchNames(int16_t p, int length, Finding finding) {
+    EngineState &st = engineState;
+    std::memcpy(st.numberText, st.formula + p - length, static_cast<size_t>(length));
+    st.numberText[length] = '\0';
+    MatchRows(length, finding, kFunctions);
+    MatchRows(length, finding, kNamesWithoutFunction);
 }
+
+// The length of each code's name, indexed by code (0 for no name).
+struct NameLengths {
+    int16_t of[kAcosech + 1] = {};
+};
+
+constexpr NameLengths MakeNameLengths() {
+    NameLengths lengths;
+    for (const FunctionRow &row : kFunctions) lengths.of[row.code] = row.length;
+    for (const FunctionRow &row : kNamesWithoutFunction) lengths.of[row.code] = row.length;
+    return lengths;
+}
+
+constexpr NameLengths kNameLengths = MakeNameLengths();
+
+int NameLength(int16_t code) { return code > kNone && code <= kAcosech ? kNameLengths.of[code] : 0; }
 
 }  // namespace
 
+// Three, then four, then five letters before p; an "a" before cosec makes
+// acosec.
 void MatchFunctionName(int16_t p) {
     EngineState &st = engineState;
-    if (p > 2) MatchNames(p, 3, kThreeLetterNames);
-    if (p > 3) MatchNames(p, 4, kFourLetterNames);
-    if (p > 4) MatchNames(p, 5, kFiveLetterNames);
+    for (int length = kShortestWholeName; length <= kLongestWholeName; ++length) {
+        if (p >= length) MatchNames(p, length, Finding::kWhole);
+    }
     if (p > 5 && st.functionCode == kCosec && st.formula[p - 6] == 'a') st.functionCode = kAcosec;
 }
 
@@ -74,8 +79,10 @@ void MatchFunctionName(int16_t p) {
 // inverse (asinh is "sinh" after "a"), "co" before "sech" makes cosech.
 void MatchHyperbolicName(int16_t p) {
     EngineState &st = engineState;
-    if (p > 3) MatchNames(p, 4, kHyperbolicNames);
-    if (p > 4 && st.functionCode != kNone && st.formula[p - 5] == 'a') st.functionCode += 5;
+    if (p >= kHyperbolicNameLength) MatchNames(p, kHyperbolicNameLength, Finding::kHyperbolic);
+    if (p > 4 && st.functionCode != kNone && st.formula[p - 5] == 'a') {
+        st.functionCode = static_cast<int16_t>(st.functionCode + kInverseHyperbolicOffset);
+    }
     if (p > 5 && st.functionCode == kSech && st.formula[p - 6] == 'c' && st.formula[p - 5] == 'o') {
         st.functionCode = kCosech;
     }

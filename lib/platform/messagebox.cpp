@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "textcodec.h"
@@ -47,11 +48,26 @@ std::string BoxText(const char *title, const char *text, BoxIcon icon, bool wait
     return box;
 }
 
+// Whether the user sits at the program: its standard input is the
+// controlling terminal tty, and the program's process group is the
+// terminal's foreground group. A program fed from a file or a pipe, or run
+// in the background (where reading the terminal would stop it with
+// SIGTTIN), is not interactive.
+bool IsInteractive(int tty) {
+    if (!isatty(STDIN_FILENO)) return false;
+    struct stat input {};
+    struct stat terminal {};
+    if (fstat(STDIN_FILENO, &input) != 0 || fstat(tty, &terminal) != 0) return false;
+    if (input.st_rdev != terminal.st_rdev) return false;
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 void ShowOnConsole(const char *title, const char *text, BoxIcon icon) {
     // What the program printed before the box stays above it.
     std::fflush(stdout);
     int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) {
+    if (tty < 0 || !IsInteractive(tty)) {
+        if (tty >= 0) close(tty);
         WriteAll(STDERR_FILENO, BoxText(title, text, icon, false));
         return;
     }

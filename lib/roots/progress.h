@@ -5,8 +5,8 @@
 // every so many evaluations after it (kProgressInterval for the long
 // searches; the secant search, at most 107 evaluations, asks at each), with
 // the share of the search done so far. Once it has asked to stop, every further evaluation
-// of that search ends at once with kStoppedByHost, a fatal code that no box
-// shows, so every search ends there as on any fatal code. With no handler
+// of that search ends at once with OSTREL_STOPPED_BY_HOST, a fatal code that no
+// box shows, so every search ends there as on any fatal code. With no handler
 // installed nothing here runs.
 #pragma once
 
@@ -16,9 +16,6 @@
 #include "ostrel.h"
 
 namespace ostrel::roots {
-
-constexpr int16_t kStoppedByHost = engine::kStoppedByHost;
-static_assert(kStoppedByHost == OSTREL_STOPPED_BY_HOST, "the engine's table and the header name one code");
 
 // Evaluations between two questions to the host.
 constexpr int32_t kProgressInterval = 256;

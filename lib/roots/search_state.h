@@ -22,12 +22,6 @@ constexpr double kTolerance = 0.006;
 // Largest number of roots one scan stores.
 constexpr int kMaxRoots = 10;
 
-// Codes the searches raise themselves, from the engine's one table.
-constexpr int16_t kCodeBadBounds = engine::kBadBounds;
-constexpr int16_t kCodeEmptyFormula = engine::kEmptyFormula;
-constexpr int16_t kCodeBadIntervalCount = engine::kBadLoopCount;
-constexpr int16_t kFirstFatalCode = engine::kFirstFatal;
-
 struct SearchState {
     // The pass under way: bounds and step.
     double xlow = 0.0;
@@ -77,7 +71,7 @@ inline int16_t Evaluate(const char *formula, double x, double y, double z, doubl
     // The host's progress hook, when one is installed, may end the search
     // here with a fatal code of its own.
     if (progressHandler != nullptr && HostStopsSearch(x)) {
-        searchState.lastCode = kStoppedByHost;
+        searchState.lastCode = OSTREL_STOPPED_BY_HOST;
         return searchState.lastCode;
     }
     const int32_t code = engine::CalculateShowingFatal(formula, x, y, z, value);

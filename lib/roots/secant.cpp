@@ -3,7 +3,9 @@
 // From the starting points t0 and t1 the search iterates the secant method
 // until |f| < 0.006 (strictly below, where the scan accepts <=), at most 14
 // steps, then tries the mirror image of the root about 0 as a second root.
-// It checks no argument and shows no box of its own. It ends at the first
+// It checks no argument but its count and root list (a null one is refused
+// with 110 and the fatal box, as the other searches refuse it) and shows no
+// other box of its own. It ends at the first
 // evaluation of the iteration that reports a code and returns that code with
 // count 0. On success it stores the root (and the mirror when that is a root
 // too), writes the count and returns 0; it never writes more than 2 roots.
@@ -23,10 +25,6 @@ constexpr int16_t kMaxSeedTries = 6;
 // Evaluations one search makes at most: t0 (and 0), the seeds, each step
 // with its seeds again, the mirror.
 constexpr int32_t kMostEvaluations = 2 + kMaxSeedTries + kMaxSecantSteps * (1 + kMaxSeedTries) + 1;
-
-// The first evaluation returns this code when the value under a square root
-// is negative; the search then takes its first value at 0 instead.
-constexpr int16_t kCodeSquareRoot = engine::kNegativeRoot;
 
 // Which variable the search varies; the other two keep the caller's values.
 struct Variation {
@@ -88,6 +86,7 @@ bool Iterate(const Variation &v, double t1, double h) {
 int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *count, double *roots) {
     SearchState &s = searchState;
     s.rootCount = 0;
+    if (count == nullptr || roots == nullptr) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
     BeginCountedProgress(kMostEvaluations, 1);
 
@@ -95,7 +94,8 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     // is taken at 0, while p0 keeps t0: the first secant step pairs t0 with
     // the value at 0.
     s.p0 = t0;
-    if (EvaluateAt(v, s.p0) == kCodeSquareRoot) EvaluateAt(v, 0.0);
+    // A negative value under a square root at t0: the first value is taken at 0.
+    if (EvaluateAt(v, s.p0) == OSTREL_NEGATIVE_ROOT) EvaluateAt(v, 0.0);
     if (s.lastCode != 0) return s.lastCode;
     s.f0 = s.value;
 
@@ -108,7 +108,7 @@ int32_t RunSecant(const Variation &v, double t0, double t1, double h, int32_t *c
     // only means the mirror is no root. A search stopped by its host there
     // is not complete, though.
     const int16_t mirrorCode = EvaluateAt(v, -s.p2);
-    if (mirrorCode == kStoppedByHost) return mirrorCode;
+    if (mirrorCode == OSTREL_STOPPED_BY_HOST) return mirrorCode;
     if (mirrorCode == 0 && std::fabs(s.value) < kTolerance) {
         roots[1] = -s.p2;
         s.rootCount = 2;

@@ -13,8 +13,9 @@
 // Every search returns the code of the last evaluation it made (the first
 // point beyond xhigh, the last secant point when the tenth root was stored,
 // or the first fatal code, 125 among them when the host's progress hook
-// stops the search), or 101, 109 or 110 from its own argument checks,
-// which it shows in the fatal box. The root count is written at the start
+// stops the search), or OSTREL_BAD_BOUNDS, OSTREL_EMPTY_FORMULA or
+// OSTREL_BAD_LOOP_COUNT from its own argument checks, which it shows in the
+// fatal box. The root count is written at the start
 // (0) and again when the scan passes xhigh or the tenth root is stored, so
 // after a fatal code it stays 0. The root list is written at indices 0 to
 // count - 1 only.
@@ -39,21 +40,17 @@ constexpr double kFirstPassShare = 0.1;
 // points per bracket.
 constexpr int16_t kLastIteration = 19;
 
-// A pass of more scan points than this (at about a microsecond per
-// evaluation of a short formula, minutes of scanning) is taken for bounds
-// given in error and refused like bounds out of order. For Brent's first
-// pass it allows a range up to 1000000 wide, for its second up to 100000.
-constexpr double kMaxScanPoints = 1.0e8;
-
 // The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
 // index 0; entries at or above the new count keep what earlier calls left.
 double internalRoots[kMaxRoots];
 
 // Whether a pass with step h, whose points are formed by repeated addition
-// from xlow, is sure to pass xhigh within a sensible number of points.
-// Bounds that are not finite numbers, a width that overflows, and bounds so
-// large that adding the step no longer moves x (somewhere between them)
-// would keep the scan going for ever; they are refused with 101. Between
+// from xlow, is sure to pass xhigh. Bounds that are not finite numbers, a
+// width that overflows, and bounds so large that adding the step no longer
+// moves x (somewhere between them) would keep the scan going for ever; they
+// are refused with 101. A long scan of wide bounds is the caller's choice:
+// the number of points is not limited (the host's progress hook can stop
+// one). Between
 // xlow and xhigh the spacing of doubles is nowhere wider than at the bound
 // of largest magnitude: a step of more than half that spacing moves every
 // point by at least one spacing, also where rounding would tie to even.
@@ -65,13 +62,17 @@ bool ScanCanEnd(double xlow, double xhigh, double h) {
     const double spacing = std::nextafter(largest, INFINITY) - largest;
     if (!(h > spacing / 2.0)) return false;
     const double points = (xhigh - xlow) / h;
-    return std::isfinite(points) && points <= kMaxScanPoints;
+    return std::isfinite(points);
 }
 
 // A null formula counts as the empty one, as it does for the evaluation.
 bool IsEmpty(const char *formula) { return formula == nullptr || formula[0] == '\0'; }
 
-bool IsFatal(int16_t code) { return code >= kFirstFatalCode; }
+// A search needs somewhere to write its count and its roots; a null one is
+// refused with 110, as the all-roots search refuses it.
+bool HasLists(const int32_t *count, const double *roots) { return count != nullptr && roots != nullptr; }
+
+bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
 
 bool Brackets(double fl, double fr) { return (fl >= 0.0 && fr <= 0.0) || (fl <= 0.0 && fr >= 0.0); }
 
@@ -212,23 +213,24 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
 
 // Brent's argument checks and its two passes, on any root list.
 //   writes  *count (0 first), the roots, searchState;
-//   ends    with 109 or 101 from its own checks (shown in the fatal box), or
+//   ends    with 110, 109 or 101 from its own checks (shown in the fatal box), or
 //           the code of the pass that ran last: the second, finer pass runs
 //           only when the first found nothing and ended without a fatal code.
 int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, double z, int32_t *count,
                  double *roots) {
     searchState.rootCount = 0;
+    if (!HasLists(count, roots)) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
-    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
+    if (IsEmpty(formula)) return RefuseArguments(OSTREL_EMPTY_FORMULA);
     if (!(xlow < xhigh) || !ScanCanEnd(xlow, xhigh, kFirstPassStep)) {
-        return RefuseArguments(kCodeBadBounds);
+        return RefuseArguments(OSTREL_BAD_BOUNDS);
     }
     BeginScanProgress(0.0, kFirstPassShare, xlow, xhigh);
     const int16_t code = ScanPass(formula, xlow, xhigh, kFirstPassStep, y, z, count, roots);
     if (IsFatal(code) || searchState.rootCount > 0) return code;
     // The finer pass is checked only when it is needed: bounds that the
     // first pass could scan keep the roots it found.
-    if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(kCodeBadBounds);
+    if (!ScanCanEnd(xlow, xhigh, kSecondPassStep)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     BeginScanProgress(kFirstPassShare, 1.0 - kFirstPassShare, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, kSecondPassStep, y, z, count, roots);
 }
@@ -251,12 +253,13 @@ int32_t BrentEx(const char *formula, int32_t n, double xlow, double xhigh, doubl
     // not part of it.
     const auto intervals = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
     searchState.rootCount = 0;
+    if (!HasLists(count, roots)) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
     *count = 0;
-    if (intervals <= 0) return RefuseArguments(kCodeBadIntervalCount);
-    if (IsEmpty(formula)) return RefuseArguments(kCodeEmptyFormula);
-    if (!(xlow < xhigh)) return RefuseArguments(kCodeBadBounds);
+    if (intervals <= 0) return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
+    if (IsEmpty(formula)) return RefuseArguments(OSTREL_EMPTY_FORMULA);
+    if (!(xlow < xhigh)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     const double h = (xhigh - xlow) / intervals;
-    if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(kCodeBadBounds);
+    if (!ScanCanEnd(xlow, xhigh, h)) return RefuseArguments(OSTREL_BAD_BOUNDS);
     BeginScanProgress(0.0, 1.0, xlow, xhigh);
     return ScanPass(formula, xlow, xhigh, h, y, z, count, roots);
 }

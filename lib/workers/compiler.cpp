@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/codes.h"
 #include "platform/module.h"
 #include "platform/textcodec.h"
 #include "workers/outside.h"
@@ -18,14 +19,6 @@ constexpr char kCompileName[] = "Compile";
 constexpr char kUseFormulaStoreName[] = "UseFormulaStore";
 constexpr int kFolderSize = 4096;
 
-// Code page 932: "Mekdal.dllが見つかりません。"
-constexpr char kModuleMissingText[] =
-    "Mekdal.dll\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-// Code page 932: "関数 Compile のアドレスがGET出来ません。"
-constexpr char kCompileMissingText[] =
-    "\x8a\xd6\x90\x94 Compile \x82\xcc\x83\x41\x83\x68\x83\x8c\x83\x58\x82\xaa"
-    "GET\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-
 using CompileFunction = int32_t (*)(const char *);
 using UseFormulaStoreFunction = void (*)(const char *);
 
@@ -38,6 +31,10 @@ void PrintLine(const char *cp932) {
     std::fflush(stdout);
 }
 
+// Prints the message of code from the table of codes, without the blanks
+// that part it from the number in the box.
+void PrintMessageOf(int16_t code) { PrintLine(engine::CodeRowOf(code)->message + engine::kMessageIndent); }
+
 }  // namespace
 
 int16_t CompileThroughModule(const char *formula, const char *formulaStore) {
@@ -46,13 +43,13 @@ int16_t CompileThroughModule(const char *formula, const char *formulaStore) {
     bool known = CompanionFolder(kModuleFile, folder, sizeof folder, &searchFurther);
     void *module = platform::LoadModule(kModuleFile, known ? folder : nullptr, searchFurther);
     if (module == nullptr) {
-        PrintLine(kModuleMissingText);
+        PrintMessageOf(kModuleMissing);
         return kModuleMissing;
     }
     auto compile = reinterpret_cast<CompileFunction>(
         platform::FindModuleFunction(module, kCompileName));
     if (compile == nullptr) {
-        PrintLine(kCompileMissingText);
+        PrintMessageOf(kCompileMissing);
         platform::ReleaseModule(module);
         return kCompileMissing;
     }

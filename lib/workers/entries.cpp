@@ -171,12 +171,13 @@ int16_t StartServingWorker() {
                               Limit(kEvaluationLimit));
 }
 
-int16_t SendRequest() {
+// Hands the point to the serving worker and waits for its answer.
+int16_t SendRequest(double x, double y, double z) {
     ShareBlock *share = Share();
     StoreState(share, kStateIdle);
-    share->x = engineState.x;
-    share->y = engineState.y;
-    share->z = engineState.z;
+    share->x = x;
+    share->y = y;
+    share->z = z;
     ChangeStateForWorker(share, kStateRequest);
     return AwaitServingWorker([](int16_t state) { return state != kStateRequest; },
                               Limit(kEvaluationLimit));
@@ -208,14 +209,12 @@ bool KeepFormulaStoreNamed() {
 
 // ---- Steps shared by the entries ---------------------------------------
 
-// Copies the formula (and the point) into EngineState. Returns 0, or 111
-// when the formula does not fit: a cut formula must never be compiled.
-int16_t CopyInput(const char *formula, double x, double y, double z) {
+// Copies the formula into EngineState. Returns 0, or 111 when the formula
+// does not fit: a cut formula must never be compiled. The point goes to
+// the worker through "$$share", never through EngineState.
+int16_t CopyInput(const char *formula) {
     ClaimRecordsForThisProcess();
     engine::CopyFormula(formula);
-    engineState.x = x;
-    engineState.y = y;
-    engineState.z = z;
     return engineState.returnCode;
 }
 
@@ -348,7 +347,7 @@ using namespace ostrel::workers;
 extern "C" {
 
 int32_t Num_Form_CalcTh(const char *formula, double x, double y, double z, double *result) {
-    int16_t code = CopyInput(formula, x, y, z);
+    int16_t code = CopyInput(formula);
     if (ostrel::engine::IsFatal(code)) return code;
     bool compiled = false;
     code = RunCompileStep(true, &compiled);
@@ -364,7 +363,7 @@ int32_t Num_Form_CalcTh(const char *formula, double x, double y, double z, doubl
 }
 
 int32_t Num_Form_CalcCr(const char *formula, double x, double y, double z, double *result) {
-    int16_t code = CopyInput(formula, x, y, z);
+    int16_t code = CopyInput(formula);
     if (ostrel::engine::IsFatal(code)) return code;
     // The running worker serves one formula: another one needs a new worker.
     if (ServingWorkerRuns() && std::strcmp(outside.workerFormula, engineState.formula) != 0)
@@ -377,13 +376,13 @@ int32_t Num_Form_CalcCr(const char *formula, double x, double y, double z, doubl
         code = StartServingWorker();
         if (code != 0) return code;
     }
-    code = SendRequest();
+    code = SendRequest(x, y, z);
     if (code != 0) return code;
     return DeliverAnswer(result);
 }
 
 int32_t Num_Form_CalcMy(const char *formula) {
-    int16_t code = CopyInput(formula, engineState.x, engineState.y, engineState.z);
+    int16_t code = CopyInput(formula);
     if (ostrel::engine::IsFatal(code)) return code;
     bool compiled = false;
     code = RunCompileStep(true, &compiled);
@@ -398,7 +397,7 @@ int32_t Num_Form_CalcMy(const char *formula) {
 
 int32_t Num_Form_CalcBr(const char *formula, double xlow, double xhigh, int32_t *count,
                         double *roots) {
-    int16_t code = CopyInput(formula, engineState.x, engineState.y, engineState.z);
+    int16_t code = CopyInput(formula);
     if (ostrel::engine::IsFatal(code)) return code;
     if (!KeepFormulaStoreNamed()) return kWorkerNotStarted;
     code = CompileThroughModule(engineState.formula, outside.formulaStore.name);

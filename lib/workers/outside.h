@@ -5,17 +5,18 @@
 
 #include <cstdint>
 
+#include "ostrel.h"
 #include "workers/blocks.h"
 
 namespace ostrel::workers {
 
 // Codes of the out-of-process entries' own failures. None of them ends
 // or hangs the host.
-constexpr int16_t kModuleMissing = 120;     // libMekdal.so cannot be loaded
-constexpr int16_t kCompileMissing = 121;    // libMekdal.so has no function Compile
-constexpr int16_t kWorkerNotStarted = 122;  // a worker (or its block) cannot be set up
-constexpr int16_t kWorkerVanished = 123;    // a worker ended without answering
-constexpr int16_t kWorkerTooSlow = 124;     // a worker did not answer in time
+constexpr int16_t kModuleMissing = OSTREL_MODULE_MISSING;          // libMekdal.so cannot be loaded
+constexpr int16_t kCompileMissing = OSTREL_COMPILE_MISSING;        // libMekdal.so has no Compile
+constexpr int16_t kWorkerNotStarted = OSTREL_WORKER_NOT_STARTED;  // a worker (or its block) cannot be set up
+constexpr int16_t kWorkerVanished = OSTREL_WORKER_VANISHED;       // a worker ended without answering
+constexpr int16_t kWorkerTooSlow = OSTREL_WORKER_TOO_SLOW;        // a worker did not answer in time
 
 // Time limits in milliseconds. An evaluation takes microseconds and a
 // worker starts in milliseconds, so these only stop a worker that hangs;

@@ -61,6 +61,21 @@ class CodePages(unittest.TestCase):
                 if lang == "en":
                     self.assertIn(html.escape(code.meaning), text)
 
+    def test_each_page_names_the_code_as_the_header_does(self):
+        for code, lang, page in code_pages():
+            with self.subTest(page=page):
+                self.assertRegex(code.name, r"^OSTREL_[A-Z_]+$")
+                text = (SITE / page).read_text(encoding="utf-8")
+                self.assertIn(f"<code>{code.name}</code>", text)
+
+    def test_each_page_gives_the_class_with_the_library_s_bounds(self):
+        for code, lang, page in code_pages():
+            with self.subTest(page=page):
+                text = (SITE / page).read_text(encoding="utf-8")
+                bounds = pages.TEXTS[lang][f"{code.kind}_long"].format(**pages.classes(code))
+                self.assertIn(bounds, text)
+                self.assertNotIn("{", bounds)
+
     def test_the_list_links_every_code_in_the_order_of_the_table(self):
         for lang in pages.LANGUAGES:
             with self.subTest(lang=lang):

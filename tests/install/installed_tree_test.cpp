@@ -70,6 +70,10 @@ std::vector<Part> Parts() {
         parts.push_back({"ResultForm", kData + "/form2.ui"});
         parts.push_back({"FontAliases", kData + "/fonts/zerkon-fonts.conf"});
     }
+    if (ZERKON_HELP_INSTALLED) {
+        parts.push_back({"HelpFile", kData + "/zerkon.chm"});
+        parts.push_back({"HelpPages", kData + "/help/ja/codes.html"});
+    }
     return parts;
 }
 

@@ -27,8 +27,8 @@ const std::set<std::string> kExpectedExports = {
     "Num_Form_Calc1", "Num_Form_Calc2", "Num_Form_Calc3",
     // Root searches.
     "Brent", "BrentEx", "Brent_VB1", "Brent_VB2", "Secant", "Secant1",
-    // The all-roots search beside them.
-    "BrentAll",
+    // The all-roots search beside them, and the evaluations it made.
+    "BrentAll", "ostrel_brent_all_evaluations",
     // Out-of-process evaluation.
     "Num_Form_CalcTh", "Num_Form_CalcCr", "Num_Form_CalcMy", "Num_Form_CalcBr",
     // Message box.

@@ -34,6 +34,7 @@ static const char *(*const codeName)(int32_t) = ostrel_code_name;
 static const char *(*const codeMessage)(int32_t, int32_t) = ostrel_code_message;
 static int32_t (*const codes)(int32_t *, int32_t) = ostrel_codes;
 static const char *(*const version)(void) = ostrel_version;
+static int32_t (*const brentAllEvaluations)(void) = ostrel_brent_all_evaluations;
 
 static int boxesShown = 0;
 
@@ -71,7 +72,7 @@ int OstrelAllExportsTakenFromC(void) {
     return printingEntry != NULL && brent != NULL && brentEx != NULL && brentVb1 != NULL &&
            brentVb2 != NULL && secant != NULL && secant1 != NULL && calcMy != NULL &&
            calcBr != NULL && setMessageBox != NULL && setProgress != NULL && codeName != NULL &&
-           codeMessage != NULL && codes != NULL && version != NULL;
+           codeMessage != NULL && codes != NULL && version != NULL && brentAllEvaluations != NULL;
 }
 
 /* The names of the codes from C: an empty formula gives OSTREL_EMPTY_FORMULA,

@@ -64,6 +64,12 @@ bool Drain(int fd, std::string &into) {
 
 PipedRun RunPiped(const std::string &program, std::string_view input,
                   const std::vector<std::string> &environment) {
+    return RunPiped(std::vector<std::string>{program}, input, environment);
+}
+
+PipedRun RunPiped(const std::vector<std::string> &command, std::string_view input,
+                  const std::vector<std::string> &environment) {
+    const std::string &program = command.at(0);
     std::signal(SIGPIPE, SIG_IGN);
     PipedRun run;
     int in[2], out[2], err[2];
@@ -85,7 +91,7 @@ PipedRun RunPiped(const std::string &program, std::string_view input,
     // box then goes to standard error and does not wait.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> argStrings{program};
+    std::vector<std::string> argStrings = command;
     std::vector<std::string> envStrings = ChildEnvironment(environment);
     std::vector<char *> argv = Pointers(argStrings);
     std::vector<char *> envp = Pointers(envStrings);

@@ -26,6 +26,11 @@ struct PipedRun {
 PipedRun RunPiped(const std::string &program, std::string_view input,
                   const std::vector<std::string> &environment = {});
 
+// The same with arguments: command[0] is the program, the rest its
+// arguments (each one argument, no shell).
+PipedRun RunPiped(const std::vector<std::string> &command, std::string_view input,
+                  const std::vector<std::string> &environment = {});
+
 // A program running on a pseudo terminal that is its controlling terminal.
 // The terminal neither echoes input nor rewrites output, so the transcript
 // holds exactly the bytes the program wrote.

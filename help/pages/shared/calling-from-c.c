@@ -7,5 +7,5 @@ int main(void) {
     int32_t code = Brent("x^3-3*x+1", -10.0, 10.0, 0.0, 0.0, &count, roots);
     printf("code %d, %d roots\n", code, count);
     for (int32_t i = 0; i < count; ++i) printf("%g\n", roots[i]);
-    return code >= 100;
+    return OSTREL_IS_FATAL(code);
 }

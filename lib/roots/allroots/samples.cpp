@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ostrel.h"
+
 namespace ostrel::roots::allroots {
 namespace {
 
@@ -117,7 +119,7 @@ int32_t SampleAt(AllRootsState &s, int32_t from, double x) {
     }
     double value = 0.0;
     const int32_t code = EvaluateAt(s, x, &value);
-    if (code >= 100) {
+    if (OSTREL_IS_FATAL(code)) {
         s.search.fatalCode = code;
         return kNone;
     }

@@ -33,8 +33,8 @@ constexpr int32_t kIntervalBudgetPerRoot = 32;
 constexpr int32_t kIntervalBudgetMost = 16 * kIntervalBudget;
 
 // Evaluates f at x. Returns 0 and writes *value when f has a value there, a
-// code from 1 to 99 when it has none, a code of 100 or more when the formula
-// is wrong (the search then ends at once with that code).
+// warning code when it has none, a fatal code (OSTREL_IS_FATAL) when the
+// formula is wrong (the search then ends at once with that code).
 using AllRootsEvaluator = int32_t (*)(void *context, double x, double *value);
 
 namespace allroots {

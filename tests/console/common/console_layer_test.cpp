@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceRow{"BlanksAndSign", "  +4", 4},
                       ChoiceRow{"Exponent", "0.1e1", 1},
                       ChoiceRow{"TextAfterNumber", "1abc", 1},
-                      ChoiceRow{"Hexadecimal", "0x3", 3},
+                      ChoiceRow{"HexadecimalReadsAsItsZero", "0x3", 0},
+                      ChoiceRow{"HexadecimalTwo", "0x2", 0},
                       ChoiceRow{"NegativeTowardZero", "-0.9", 0},
                       ChoiceRow{"Negative", "-3", -3},
                       ChoiceRow{"Text", "abc", 0},
@@ -81,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceRow{"SignOfLowBits", "32768", -32768},
                       ChoiceRow{"HugeSaturates", "1e300", -1},
                       ChoiceRow{"HugeNegativeSaturates", "-1e300", 0},
-                      ChoiceRow{"Infinity", "inf", -1},
-                      ChoiceRow{"NotANumber", "nan", 0}),
+                      ChoiceRow{"InfinityIsText", "inf", 0},
+                      ChoiceRow{"NotANumber", "nan", 0},
+                      ChoiceRow{"PointThenDigit", ".3e1", 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EntryNumberTest, ConvertsTheLongestNumberPrefix) {
@@ -91,6 +93,46 @@ TEST(EntryNumberTest, ConvertsTheLongestNumberPrefix) {
     EXPECT_EQ(EntryNumber("abc"), 0.0);
     EXPECT_EQ(EntryNumber(""), 0.0);
 }
+
+struct NumberRow {
+    const char *name;
+    const char *entry;
+    double value;
+};
+
+void PrintTo(const NumberRow &row, std::ostream *os) { *os << row.name; }
+
+class EntryNumberRowTest : public ::testing::TestWithParam<NumberRow> {};
+
+// Only decimal notation is a number; whatever else the C library would read
+// gives the value of its decimal prefix.
+TEST_P(EntryNumberRowTest, ReadsDecimalNotationOnly) {
+    EXPECT_EQ(EntryNumber(GetParam().entry), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryNumberRowTest,
+    ::testing::Values(NumberRow{"Hexadecimal", "0x10", 0.0},
+                      NumberRow{"HexadecimalNegative", "-0x10", -0.0},
+                      NumberRow{"HexadecimalFloat", "0x1p3", 0.0},
+                      NumberRow{"Infinity", "inf", 0.0},
+                      NumberRow{"InfinityWord", "infinity", 0.0},
+                      NumberRow{"InfinitySigned", "-INF", 0.0},
+                      NumberRow{"NotANumber", "nan", 0.0},
+                      NumberRow{"NotANumberWithPayload", "nan(1)", 0.0},
+                      NumberRow{"BlanksAndTab", " \t+7", 7.0},
+                      NumberRow{"PointFirst", "-.5", -0.5},
+                      NumberRow{"PointLast", "3.", 3.0},
+                      NumberRow{"PointAlone", ".", 0.0},
+                      NumberRow{"SignAlone", "-", 0.0},
+                      NumberRow{"PointThenExponent", ".e1", 0.0},
+                      NumberRow{"ExponentWithoutDigits", "2e", 2.0},
+                      NumberRow{"ExponentSignWithoutDigits", "2e+x", 2.0},
+                      NumberRow{"ExponentCapital", "1.5E2", 150.0},
+                      NumberRow{"ExponentNegative", "25e-1", 2.5},
+                      NumberRow{"DecimalComma", "1,5", 1.0},
+                      NumberRow{"Overflow", "1e999", HUGE_VAL}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Reading lines ---------------------------------------------------------
 

@@ -73,7 +73,7 @@ TEST_F(PlotFile, SvgWhenTheNameSaysSo) {
 TEST_F(PlotFile, RefusedFormulaWritesNothingAndTheLibrarySaysWhy) {
     const plot::RenderOutcome outcome = plot::RenderPlotFile(kEntries, "x+", -1, 1, Path("plot.png"));
     EXPECT_FALSE(outcome.written);
-    EXPECT_GE(outcome.code, plot::kFirstFatalCode);
+    EXPECT_TRUE(OSTREL_IS_FATAL(outcome.code)) << outcome.code;
     EXPECT_FALSE(outcome.failureUtf8.empty());
     EXPECT_EQ(Boxes(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("plot.png"))));

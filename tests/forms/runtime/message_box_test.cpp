@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <filesystem>
@@ -135,5 +140,61 @@ TEST_F(Documents, MissingDocumentFailsWithoutAViewer) {
     EXPECT_FALSE(forms::OpenDocument(std::filesystem::temp_directory_path().string()));
     EXPECT_TRUE(opened_.empty());
 }
+
+// ---- The boxes as shown ----
+
+struct ButtonCase {
+    const char *name;
+    forms::Buttons buttons;
+    std::vector<std::pair<QMessageBox::StandardButton, const char *>> texts;
+};
+void PrintTo(const ButtonCase &row, std::ostream *out) { *out << row.name; }
+
+class ShownBoxButtons : public testing::TestWithParam<ButtonCase> {};
+
+// The buttons speak Japanese, as everything else the programs show.
+TEST_P(ShownBoxButtons, AreJapanese) {
+    const ButtonCase &row = GetParam();
+    const auto box = forms::BuildMessageBox(
+        {nullptr, QString::fromUtf8("方程式の削除"), QString::fromUtf8("削除しますか"), row.buttons, forms::Icon::Question});
+    for (const auto &[button, text] : row.texts) {
+        ASSERT_NE(box->button(button), nullptr);
+        EXPECT_EQ(box->button(button)->text(), QString::fromUtf8(text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownBoxButtons,
+    testing::Values(ButtonCase{"Ok", forms::Buttons::Ok, {{QMessageBox::Ok, "OK"}}},
+                    ButtonCase{"YesNo", forms::Buttons::YesNo, {{QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"}}},
+                    ButtonCase{"OkCancel", forms::Buttons::OkCancel, {{QMessageBox::Cancel, "キャンセル"}}}),
+    [](const testing::TestParamInfo<ButtonCase> &info) { return std::string(info.param.name); });
+
+class ShownBoxText : public testing::TestWithParam<const char *> {};
+
+// Each line of a message that fits on the screen is shown on one line: the
+// label is as wide as its longest line and one line high per line.
+TEST_P(ShownBoxText, KeepsEachLineWhole) {
+    const QString text = QString::fromUtf8(GetParam());
+    const auto box = forms::BuildMessageBox(
+        {nullptr, QString::fromUtf8("解の数が０"), text, forms::Buttons::Ok, forms::Icon::Exclamation});
+    box->show();
+    QApplication::processEvents();
+    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int longest = 0;
+    for (const QString &line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+    EXPECT_GE(label->contentsRect().width(), longest);
+    EXPECT_LT(label->height(), (static_cast<int>(lines.size()) + 1) * metrics.lineSpacing());
+    box->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ShownBoxText,
+    testing::Values("解の下限値、上限値を変更するか方程式に解が存在するかどうかを調べて下さい。",
+                    "エラーコード＝101\n  上下限の指定に誤りがあります。",
+                    "DvEquation.txt を読み込めません。方程式の一覧は空で始まり、このファイルは終了時にも書き換えません。"));
 
 }  // namespace

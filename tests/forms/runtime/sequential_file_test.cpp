@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"EmptyLineGivesEmptyEntry", "a\r\n\r\nb\r\n", {"a", "", "b"}},
         FieldCase{"ExtraEmptyLastLine", "a\r\n\r\n", {"a", ""}},
         FieldCase{"CrAloneEndsALine", "a\rb\r", {"a", "b"}},
-        FieldCase{"LfAloneIsPartOfTheField", "a\nb\r\n", {"a\nb"}},
+        FieldCase{"LfAloneEndsALine", "a\nb\r\n", {"a", "b"}},
+        FieldCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+        FieldCase{"BlanksBeforeLf", "a  \nb", {"a", "b"}},
+        FieldCase{"QuotedKeepsLf", "\"a\nb\"\nc", {"a\nb", "c"}},
         FieldCase{"TrailingCommaEndsTheFile", "a,", {"a"}},
         FieldCase{"OnlyBlanks", "   ", {""}},
         // Code page 932 trail bytes never look like a separator.

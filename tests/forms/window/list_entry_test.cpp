@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,9 +33,45 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Comma", "a,b", "\"a,b\""}, LineCase{"Colon", "a:b", "\"a:b\""},
         LineCase{"LeadingBlank", " x", "\" x\""}, LineCase{"TrailingBlank", "x ", "\"x \""},
         LineCase{"OnlyBlanks", "   ", "\"   \""}, LineCase{"CarriageReturn", "a\rb", "\"a\rb\""},
+        LineCase{"LineFeed", "a\nb", "\"a\nb\""},
         // A double quote cannot stand between double quotes: it is dropped.
         LineCase{"LeadingQuote", "\"x", "\"x\""}, LineCase{"QuoteAndComma", "f(\"a,b\")", "\"f(a,b)\""},
         LineCase{"OnlyQuotes", "\"\"", "\"\""}),
     [](const testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
+
+using zerkon::window::MergeEntries;
+using Entries = std::vector<std::string>;
+
+struct MergeCase {
+    const char *name;
+    Entries loaded;   // what this program read at start
+    Entries current;  // its list at the end
+    Entries onDisk;   // the file at the end, as another program left it
+    Entries merged;
+};
+void PrintTo(const MergeCase &row, std::ostream *out) { *out << row.name; }
+
+class ListMerge : public testing::TestWithParam<MergeCase> {};
+
+// Nothing either program added is lost; what one deleted stays deleted.
+TEST_P(ListMerge, KeepsWhatEveryProgramAdded) {
+    const MergeCase &row = GetParam();
+    EXPECT_EQ(MergeEntries(row.loaded, row.current, row.onDisk), row.merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListMerge,
+    testing::Values(MergeCase{"AloneUnchanged", {"a", "b"}, {"a", "b"}, {"a", "b"}, {"a", "b"}},
+                    MergeCase{"AloneAdded", {"a"}, {"a", "c"}, {"a"}, {"a", "c"}},
+                    MergeCase{"AloneDeleted", {"a", "b"}, {"b"}, {"a", "b"}, {"b"}},
+                    MergeCase{"BothAdded", {"a"}, {"a", "c"}, {"a", "b"}, {"a", "b", "c"}},
+                    MergeCase{"BothAddedTheSame", {"a"}, {"a", "c"}, {"a", "c"}, {"a", "c"}},
+                    MergeCase{"DeletedWhatTheOtherAddedTo", {"a", "b"}, {"b"}, {"a", "b", "c"}, {"b", "c"}},
+                    MergeCase{"OtherDeleted", {"a", "b"}, {"a", "b", "c"}, {"b"}, {"b", "c"}},
+                    MergeCase{"BothDeletedTheSame", {"a", "b"}, {"b"}, {"b"}, {"b"}},
+                    MergeCase{"FileGone", {"a"}, {"a", "c"}, {}, {"c"}},
+                    MergeCase{"OneOfTwoEqualDeleted", {"a", "a"}, {"a"}, {"a", "a", "b"}, {"a", "b"}},
+                    MergeCase{"BytesCompared", {"\x80"}, {"\x80", "?"}, {"\x80"}, {"\x80", "?"}}),
+    [](const testing::TestParamInfo<MergeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

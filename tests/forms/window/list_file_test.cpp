@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptyTrailingLine", "a\r\n\r\n", {"a", ""}, "a\r\n\r\n"},
         FileCase{"LastLineWithoutLineEnd", "a\r\nb", {"a", "b"}, "a\r\nb\r\n"},
         FileCase{"Duplicates", "a\r\na\r\n", {"a", "a"}, "a\r\na\r\n"},
-        FileCase{"CodePage932", kPi + "*x-1\r\n\x82\x98\r\n", {kPi + "*x-1", "\x82\x98"}, kPi + "*x-1\r\n\x82\x98\r\n"}),
+        FileCase{"CodePage932", kPi + "*x-1\r\n\x82\x98\r\n", {kPi + "*x-1", "\x82\x98"}, kPi + "*x-1\r\n\x82\x98\r\n"},
+        // Line ends of other systems; the file is written back with CR LF.
+        FileCase{"LineFeedsOnly", "x^2-2\nx-1\n", {"x^2-2", "x-1"}, "x^2-2\r\nx-1\r\n"},
+        FileCase{"CarriageReturnsOnly", "a\rb", {"a", "b"}, "a\r\nb\r\n"},
+        FileCase{"MixedLineEnds", "a\r\nb\nc\rd\n", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+        FileCase{"EmptyLineBetweenLineFeeds", "a\n\nb\n", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+        FileCase{"QuotedThenLineFeed", "\"a,b\"\nc\n", {"a,b", "c"}, "\"a,b\"\r\nc\r\n"},
+        // Bytes that are not code page 932, or that read back as other
+        // bytes, stay as they are.
+        FileCase{"BytesNotCodePage932", "\x80x\r\n\xA0\r\n\xFD\xFE\xFF\r\n", {"\x80x", "\xA0", "\xFD\xFE\xFF"},
+                 "\x80x\r\n\xA0\r\n\xFD\xFE\xFF\r\n"},
+        FileCase{"NecCharacterWithATwin", "\x87\x90\r\n", {"\x87\x90"}, "\x87\x90\r\n"},
+        FileCase{"LoneLeadByteAtTheEnd", "x\r\ny\x81", {"x", "y\x81"}, "x\r\ny\x81\r\n"}),
     [](const testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListFile, EntriesThatNeedQuotesComeBackAsThemselves) {
@@ -155,6 +168,154 @@ TEST_F(ListFile, WritingKeepsTheFilesMode) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{kListFile}) << "no temporary file is left behind";
 }
 
+// Running an entry the user never touched hands the library its own bytes
+// (which it refuses) and neither adds a converted copy of it nor changes it.
+TEST_F(ListFile, RunningAnUntouchedEntryKeepsItsBytes) {
+    WriteBytes(FilePath(kListFile), "x-1\x80\r\n");
+    Start();
+    Click("BUTTON1");
+    EXPECT_EQ(window::State().equation, "x-1\x80");
+    EXPECT_EQ(EntriesCp932(), std::vector<std::string>{"x-1\x80"});
+    End();
+    EXPECT_EQ(ReadBytes(FilePath(kListFile)), "x-1\x80\r\n");
+}
+
+// ---- Two programs on one list file ----
+
+struct MergeCase {
+    const char *name;
+    std::string atStart;                // the file this program reads
+    std::string byOther;                // the file another program wrote meanwhile
+    std::vector<std::string> runs;      // equations this program runs
+    std::vector<std::string> deletes;   // entries this program deletes
+    std::string atEnd;                  // the file after this program's end
+};
+void PrintTo(const MergeCase &row, std::ostream *out) { *out << row.name; }
+
+class TwoPrograms : public ListFile, public testing::WithParamInterface<MergeCase> {};
+
+TEST_P(TwoPrograms, NothingEitherAddedIsLost) {
+    const MergeCase &row = GetParam();
+    WriteBytes(FilePath(kListFile), row.atStart);
+    Start();
+    WriteBytes(FilePath(kListFile), row.byOther);
+    for (const std::string &equation : row.runs) Run(equation);
+    for (const std::string &entry : row.deletes) {
+        const std::vector<std::string> entries = EntriesCp932();
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        ASSERT_NE(found, entries.end()) << entry;
+        forms::SelectIndex(Combo(), static_cast<int>(found - entries.begin()));
+        answers_.push_back(forms::Answer::Yes);
+        Click("BUTTON2");
+    }
+    End();
+    EXPECT_EQ(ReadBytes(FilePath(kListFile)), row.atEnd);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{kListFile}) << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoPrograms,
+    testing::Values(
+        MergeCase{"BothAdded", "x-1\r\n", "x-1\r\nx-2\r\n", {"x-3"}, {}, "x-1\r\nx-2\r\nx-3\r\n"},
+        MergeCase{"BothAddedTheSame", "x-1\r\n", "x-1\r\nx-3\r\n", {"x-3"}, {}, "x-1\r\nx-3\r\n"},
+        MergeCase{"ThisDeletedOtherAdded", "x-1\r\nx-2\r\n", "x-1\r\nx-2\r\nx-4\r\n", {}, {"x-1"},
+                  "x-2\r\nx-4\r\n"},
+        MergeCase{"OtherDeletedThisAdded", "x-1\r\nx-2\r\n", "x-2\r\n", {"x-3"}, {}, "x-2\r\nx-3\r\n"},
+        MergeCase{"OtherWroteLineFeeds", "x-1\r\n", "x-1\nx-\x80\n", {"x-3"}, {}, "x-1\r\nx-\x80\r\nx-3\r\n"}),
+    [](const testing::TestParamInfo<MergeCase> &info) { return std::string(info.param.name); });
+
+// ---- A list file that is a symbolic link ----
+
+struct LinkCase {
+    const char *name;
+    const char *target;     // what the link names, relative to its folder
+    std::string atStart;    // the target's bytes; empty: no target yet
+    std::string atEnd;
+};
+void PrintTo(const LinkCase &row, std::ostream *out) { *out << row.name; }
+
+class LinkedListFile : public ListFile, public testing::WithParamInterface<LinkCase> {};
+
+// The file the link names gets the list; the link stays a link.
+TEST_P(LinkedListFile, WritesTheFileTheLinkNames) {
+    const LinkCase &row = GetParam();
+    fs::create_directories(FilePath("keep/lists"));
+    const std::string target = FilePath(row.target);
+    if (!row.atStart.empty()) WriteBytes(target, row.atStart);
+    ASSERT_EQ(symlink(row.target, FilePath(kListFile).c_str()), 0);
+    Start();
+    Run("x-3");
+    End();
+    EXPECT_TRUE(fs::is_symlink(FilePath(kListFile)));
+    EXPECT_EQ(ReadBytes(target), row.atEnd);
+    EXPECT_TRUE(boxes_.empty());
+    for (const auto &entry : fs::recursive_directory_iterator(folder_.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".DvEquation"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkedListFile,
+    testing::Values(LinkCase{"ToAFile", "keep/lists/mine.txt", "x-1\r\n", "x-1\r\nx-3\r\n"},
+                    LinkCase{"ToAFileNotThereYet", "keep/lists/new.txt", "", "x-3\r\n"}),
+    [](const testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+// ---- Files the program leaves as they are ----
+
+TEST_F(ListFile, ReadOnlyFileIsLeftAsItIs) {
+    const std::string path = FilePath(kListFile);
+    WriteBytes(path, "x-1\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    Start();
+    EXPECT_EQ(EntriesCp932(), std::vector<std::string>{"x-1"});
+    Run("x-3");
+    End();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.contains(kListFile));
+    EXPECT_EQ(boxes_[0].icon, forms::Icon::Exclamation);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadBytes(path), "x-1\r\n");
+}
+
+// A file far larger than any list typed by hand is not read (start stays
+// quick and small), said so in a box, and never replaced.
+TEST_F(ListFile, TooLargeFileIsNotReadAndLeftAsItIs) {
+    const std::string path = FilePath(kListFile);
+    std::string large;
+    while (large.size() <= 1024 * 1024) large += "x^2-2\r\n";
+    WriteBytes(path, large);
+    Start();
+    EXPECT_EQ(Combo()->count(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.contains(kListFile));
+    Run("x-3");
+    End();
+    EXPECT_EQ(boxes_.size(), 2u) << "the end says that the list is not kept";
+    EXPECT_EQ(ReadBytes(path), large);
+}
+
+// The temporary file of a write killed half-way is removed at the next
+// start; names that only look alike, and what is not a plain file, stay.
+TEST_F(ListFile, LeftoverTemporaryFilesAreRemovedAtStart) {
+    WriteBytes(FilePath(kListFile), "x-1\r\n");
+    WriteBytes(FilePath(".DvEquation.txt.Ab12Cd"), "x-1\r\nx-");
+    WriteBytes(FilePath(".DvEquation.txt.zzzzzz"), "");
+    WriteBytes(FilePath(".DvEquation.txt.abc"), "kept");
+    WriteBytes(FilePath(".DvEquation.txt.Ab12Cd7"), "kept");
+    WriteBytes(FilePath("DvEquation.txt.Ab12Cd"), "kept");
+    WriteBytes(FilePath(".Other.txt.Ab12Cd"), "kept");
+    fs::create_directory(FilePath(".DvEquation.txt.folder"));
+    Start();
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{".DvEquation.txt.Ab12Cd7", ".DvEquation.txt.abc",
+                                                       ".DvEquation.txt.folder", ".Other.txt.Ab12Cd",
+                                                       "DvEquation.txt", "DvEquation.txt.Ab12Cd"}));
+    EXPECT_EQ(EntriesCp932(), std::vector<std::string>{"x-1"});
+}
+
 // ---- Files that cannot be read or written ----
 
 TEST_F(ListFile, DirectoryOfThatNameCountsAsNoFileAndCannotBeReplaced) {
@@ -211,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The lines themselves ----
 
 TEST(ListFileLines, ReadBackByTheFieldReaderAsTheSameEntries) {
-    const std::vector<std::string> entries = {"x^2-2", "a,b", "a:b", " x", "x ", "", "a\rb", "a\nb", "a\r\nb", "a\"b"};
+    const std::vector<std::string> entries = {"x^2-2", "a,b", "a:b", " x", "x ", "", "a\rb", "a\nb", "a\r\nb", "a\"b",
+                                              "\x80", "\x87\x90", "y\x81"};
     EXPECT_EQ(forms::ReadFields(forms::WriteLines(window::ListFileLines(entries))), entries);
 }
 

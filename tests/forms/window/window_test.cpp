@@ -13,9 +13,13 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <QKeyEvent>
+
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace zerkon::testwindow {
@@ -514,6 +518,94 @@ TEST_F(WindowProgram, EquationThousandsOfPixelsWideStaysInRange) {
 }
 
 // ---- The whole program: start, a run, close, end ----
+
+// ---- Typing in the equation's field ----
+
+// Types text into COMBO1's field key by key, as a user would.
+void TypeInto(QComboBox *combo, const QString &text) {
+    QLineEdit *field = combo->lineEdit();
+    field->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+struct TypedCase {
+    const char *name;
+    const char *stored;  // the list at start
+    const char *typed;
+    std::vector<std::string> entries;  // the list after the run
+};
+void PrintTo(const TypedCase &row, std::ostream *out) { *out << row.name; }
+
+class TypedEquation : public WindowProgram, public testing::WithParamInterface<TypedCase> {};
+
+// What is typed is what runs and what the list keeps: nothing is completed
+// from the list, and letter case is never matched to a stored entry.
+TEST_P(TypedEquation, RunsAsTyped) {
+    const TypedCase &row = GetParam();
+    std::ofstream(FilePath("DvEquation.txt"), std::ios::binary) << row.stored << "\r\n";
+    Start();
+    Combo()->setEditText("");
+    TypeInto(Combo(), Utf8(row.typed));
+    EXPECT_EQ(Combo()->currentText(), Utf8(row.typed));
+    Click("BUTTON1");
+    EXPECT_EQ(window::State().equation, row.typed);
+    EXPECT_EQ(Entries(), row.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedEquation,
+    testing::Values(TypedCase{"PrefixOfAStoredEntry", "x^3-3*x+1", "x^3-3*x", {"x^3-3*x+1", "x^3-3*x"}},
+                    TypedCase{"OtherLetterCase", "x^3-3*x+1", "X^3-3*X+1", {"x^3-3*x+1", "X^3-3*X+1"}},
+                    TypedCase{"SameAsStored", "x^3-3*x+1", "x^3-3*x+1", {"x^3-3*x+1"}}),
+    [](const testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
+
+// After a run the result form is open, and the main form is the active
+// window again with the keyboard in the equation's field.
+TEST_F(WindowProgram, RunGivesTheKeyboardBackToTheEquation) {
+    Start();
+    QApplication::processEvents();
+    Run("x^3-3*x+1");
+    QApplication::processEvents();
+    ASSERT_NE(Result(), nullptr);
+    EXPECT_TRUE(Result()->IsOpen());
+    EXPECT_EQ(QApplication::activeWindow(), form_->Window());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == Combo() || focus == Combo()->lineEdit());
+}
+
+// ---- Without a display ----
+
+// An environment variable unset for the life of the object.
+class UnsetVariable {
+public:
+    explicit UnsetVariable(const char *name) : name_(name) {
+        if (const char *value = std::getenv(name)) saved_ = value;
+        unsetenv(name);
+    }
+    ~UnsetVariable() {
+        if (saved_.has_value()) setenv(name_, saved_->c_str(), 1);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(WindowWithoutDisplay, SaysItNeedsOneAndEnds) {
+    UnsetVariable platform("QT_QPA_PLATFORM");
+    UnsetVariable x11("DISPLAY");
+    UnsetVariable wayland("WAYLAND_DISPLAY");
+    const testutil::ProgramRun run = testutil::RunProgram(testutil::BinFolder() + "zerkon-window");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "it ran on without a display";
+    EXPECT_NE(run.err.find("画面がありません"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
 
 TEST_F(WindowProgram, RunsFromStartToEnd) {
     std::ofstream(FilePath("DvEquation.txt"), std::ios::binary) << "x^2-2\r\n";

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "engine/function_table.h"
 #include "engine_test_support.h"
 
 namespace ostrel::test {
@@ -160,6 +164,70 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow{"acosech(x)", 7, 33}, NameRow{"cint(x)", 4, 6},
                       NameRow{"1+(x)", 2, 0}, NameRow{"ab(x)", 2, 0}),
     [](const auto &info) { return RowName(info.param.formula); });
+
+// ---- The table of functions ------------------------------------------------
+
+// Every name of the table is found before "(" as its code, at the start of
+// the formula and after an operator, the way the evaluator asks (the
+// hyperbolic look-up for a name ending in "h").
+TEST(FunctionTable, EveryNameIsFoundAsItsCode) {
+    namespace functions = engine::functions;
+    std::vector<functions::FunctionRow> rows(std::begin(functions::kFunctions), std::end(functions::kFunctions));
+    rows.insert(rows.end(), std::begin(functions::kNamesWithoutFunction), std::end(functions::kNamesWithoutFunction));
+    for (const functions::FunctionRow &row : rows) {
+        for (const char *prefix : {"", "2*", "x-"}) {
+            const std::string before = prefix;
+            const std::string formula = before + row.name + "(x)";
+            SCOPED_TRACE(formula);
+            std::snprintf(engine::engineState.formula, sizeof engine::engineState.formula, "%s", formula.c_str());
+            engine::engineState.functionCode = 0;
+            const auto p = static_cast<int16_t>(before.size() + static_cast<size_t>(row.length));
+            if (formula[static_cast<size_t>(p) - 1] == 'h') {
+                engine::MatchHyperbolicName(p);
+            } else {
+                engine::MatchFunctionName(p);
+            }
+            EXPECT_EQ(engine::engineState.functionCode, row.code);
+        }
+    }
+}
+
+// Normalisation lets every name of the table through: each is a word of the
+// formula language's vocabulary.
+TEST(FunctionTable, EveryNameIsAVocabularyWord) {
+    namespace functions = engine::functions;
+    std::vector<functions::FunctionRow> rows(std::begin(functions::kFunctions), std::end(functions::kFunctions));
+    rows.insert(rows.end(), std::begin(functions::kNamesWithoutFunction), std::end(functions::kNamesWithoutFunction));
+    for (const functions::FunctionRow &row : rows) {
+        bool found = false;
+        for (const auto &word : engine::engineState.vocabulary) found = found || std::string(word) == row.name;
+        EXPECT_TRUE(found) << row.name;
+    }
+}
+
+class FunctionTableTest : public EngineTableTest<engine::functions::FunctionRow> {};
+
+// Applying a function eats its whole name: name(x)-name(x) is 0 whatever
+// the name's length, with a warning at most; a name without a function
+// ends with 100.
+TEST_P(FunctionTableTest, NameIsEatenWhole) {
+    const engine::functions::FunctionRow &row = GetParam();
+    const std::string formula = std::string(row.name) + "(x)-" + row.name + "(x)";
+    double xyzr[4] = {0.5, 0, 0, kNaN};
+    const int code = Num_Form_Calc1(formula.c_str(), xyzr);
+    EXPECT_LT(code, OSTREL_FIRST_FATAL) << formula;
+    EXPECT_EQ(xyzr[3], 0.0) << formula;
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, FunctionTableTest, ::testing::ValuesIn(engine::functions::kFunctions),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, NamesWithoutFunctionEndWithBadWord) {
+    for (const engine::functions::FunctionRow &row : engine::functions::kNamesWithoutFunction) {
+        double xyzr[4] = {0.5, 0, 0, kNaN};
+        EXPECT_EQ(Num_Form_Calc1((std::string(row.name) + "(x)").c_str(), xyzr), OSTREL_BAD_WORD) << row.name;
+    }
+}
 
 }  // namespace
 }  // namespace ostrel::test

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/function_table.h"
 #include "engine/record.h"
 #include "engine_test_support.h"
 
@@ -207,12 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, StructureTest, ::testing::ValuesIn(kStructures),
 
 // ---- Generated formulas ----------------------------------------------------
 
-const char *const kFunctions[] = {
-    "abs",  "exp",   "log",   "sqr",   "int",   "tan",    "cos",    "sin",   "cot",
-    "sec",  "sqrt",  "atan",  "acos",  "asin",  "acot",   "asec",   "cosec", "acosec",
-    "tanh", "cosh",  "sinh",  "coth",  "sech",  "atanh",  "acosh",  "asinh", "acoth",
-    "asech", "cosech", "acosech",
-};
+// The functions are those of the engine's table.
+constexpr const auto &kFunctionNames = engine::functions::kFunctions;
 // Names that pass normalisation but end the evaluation with 100 or 106.
 const char *const kFatalNames[] = {"rnd", "fix", "sgn", "cint"};
 const char *const kLiterals[] = {
@@ -246,7 +243,7 @@ class Generator {
             case 6: return "(" + Expression(depth + 1) + ")";
             default: {
                 const char *name = Chance(2) ? kFatalNames[Pick(std::size(kFatalNames))]
-                                             : kFunctions[Pick(std::size(kFunctions))];
+                                             : kFunctionNames[Pick(std::size(kFunctionNames))].name;
                 return std::string(name) + "(" + Expression(depth + 1) + ")";
             }
         }

@@ -603,6 +603,50 @@ TEST(AllRootsEvaluations, CubicTakesNoMoreThanTheScansFirstPass) {
     RecordProperty("evaluations", counted.calls);
 }
 
+// What ostrel_brent_all_evaluations reports after BrentAll: the count of
+// the same search run on a state of the test's own, each call counted.
+struct ReportedEvaluationsRow {
+    const char *name;
+    const char *formula;
+    double xlow;
+    double xhigh;
+};
+
+const ReportedEvaluationsRow kReportedEvaluationsRows[] = {
+    {"Cubic", "x^3-3*x+1", -10, 10},
+    {"DoubleRoot", "(x-1)^2", -10, 10},
+    {"EndlessRootsNearZero", "sin(1/x)", -1, 1},
+    {"FatalAtTheFirstEvaluation", "x+@", -1, 1},
+};
+
+class ReportedEvaluationsTest : public BrentAllCallTest,
+                                public ::testing::WithParamInterface<ReportedEvaluationsRow> {};
+
+TEST_P(ReportedEvaluationsTest, AreTheCallsTheSearchMade) {
+    const ReportedEvaluationsRow &row = GetParam();
+    Counted counted{row.formula, 0};
+    double roots[64];
+    FindAllRoots(TestState(), EvaluateCounted, &counted, row.xlow, row.xhigh, 64, roots, nullptr);
+    int32_t count = 0;
+    BrentAll(row.formula, row.xlow, row.xhigh, 0.0, 0.0, 64, &count, roots, nullptr);
+    EXPECT_EQ(ostrel_brent_all_evaluations(), counted.calls);
+    EXPECT_GT(counted.calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReportedEvaluationsTest, ::testing::ValuesIn(kReportedEvaluationsRows),
+                         [](const ::testing::TestParamInfo<ReportedEvaluationsRow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BrentAllCallTest, ReportedEvaluationsAreZeroAfterARefusedCall) {
+    int32_t count = 0;
+    double root = 0.0;
+    BrentAll("x^3-3*x+1", -10, 10, 0.0, 0.0, 1, &count, &root, nullptr);
+    ASSERT_GT(ostrel_brent_all_evaluations(), 0);
+    EXPECT_EQ(BrentAll("x", 1, -1, 0.0, 0.0, 1, &count, &root, nullptr), 101);
+    EXPECT_EQ(ostrel_brent_all_evaluations(), 0);
+}
+
 int32_t OscillatingWithoutEnd(void *context, double x, double *value) {
     ++static_cast<Counted *>(context)->calls;
     if (x == 0.0) return 26;

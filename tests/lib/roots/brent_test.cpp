@@ -206,7 +206,6 @@ const ArgumentCase kArgumentCases[] = {
     // The first pass alone would be fine; the second, with its finer step,
     // is what the bounds must allow.
     {"SecondPassStepLost", Entry::Brent, 0, "x", 2e13, 2e13 + 10, 101, kBoundsMessage},
-    {"FarTooManyScanPoints", Entry::Brent, 0, "x", -1e6, 1e6, 101, kBoundsMessage},
     {"InternalListSameChecks", Entry::BrentVB1, 0, "x", 1, 1, 101, kBoundsMessage},
     {"ZeroCountCheckedFirst", Entry::BrentEx, 0, "", 1, 1, 110, kCountMessage},
     {"NegativeCount", Entry::BrentEx, -3, "x", -1, 1, 110, kCountMessage},
@@ -226,6 +225,106 @@ const ArgumentCase kArgumentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Checks, ArgumentTest, ::testing::ValuesIn(kArgumentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Lists that are not there ---------------------------------------------
+
+struct NullListCase {
+    const char *name;
+    Entry entry;
+    bool nullCount;
+    bool nullRoots;
+};
+
+void PrintTo(const NullListCase &c, std::ostream *os) { *os << c.name; }
+
+class NullListTest : public BoxRecordingTest, public ::testing::WithParamInterface<NullListCase> {};
+
+// A count or root list the search cannot write is refused with 110 before
+// anything is evaluated, as BrentAll refuses it.
+TEST_P(NullListTest, RefusedWith110) {
+    const NullListCase &c = GetParam();
+    int32_t count = kCountGuard;
+    double roots[kCallerRoom];
+    std::fill(std::begin(roots), std::end(roots), kGuard);
+    int32_t *countArg = c.nullCount ? nullptr : &count;
+    double *rootsArg = c.nullRoots ? nullptr : roots;
+    int32_t code = 0;
+    switch (c.entry) {
+    case Entry::Brent: code = Brent("x^3-3*x+1", -10, 10, 0, 0, countArg, rootsArg); break;
+    case Entry::BrentEx: code = BrentEx("x^3-3*x+1", 2000, -10, 10, 0, 0, countArg, rootsArg); break;
+    case Entry::BrentVB1: code = Brent_VB1("x^3-3*x+1", -10, 10, 0, 0, countArg); break;
+    }
+    EXPECT_EQ(code, 110);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(110, kCountMessage));
+    if (!c.nullCount) {
+        EXPECT_EQ(count, kCountGuard);
+    }
+    if (!c.nullRoots) {
+        EXPECT_EQ(roots[0], kGuard);
+    }
+}
+
+const NullListCase kNullListCases[] = {
+    {"BrentNullCount", Entry::Brent, true, false},
+    {"BrentNullRoots", Entry::Brent, false, true},
+    {"BrentExNullCount", Entry::BrentEx, true, false},
+    {"BrentExNullRoots", Entry::BrentEx, false, true},
+    {"BrentVB1NullCount", Entry::BrentVB1, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, NullListTest, ::testing::ValuesIn(kNullListCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Wide bounds ---------------------------------------------------------
+
+// A handler that stops the search once its share done reaches stopFrom.
+double stopFrom = 0.0;
+double lastDone = -1.0;
+int StopFrom(double done) {
+    lastDone = done;
+    return done >= stopFrom ? 1 : 0;
+}
+
+struct WideCase {
+    const char *name;
+    const char *formula;
+    double xlow;
+    double xhigh;
+    double stopAt;  // the share done at which the host stops the search
+};
+
+void PrintTo(const WideCase &c, std::ostream *os) { *os << c.name; }
+
+class WideBoundsTest : public BoxRecordingTest, public ::testing::WithParamInterface<WideCase> {};
+
+// However many points a pass has, finite bounds that the step moves across
+// are scanned: the host's hook, not a refusal, ends such a scan early.
+TEST_P(WideBoundsTest, ScannedUntilTheHostStops) {
+    const WideCase &c = GetParam();
+    stopFrom = c.stopAt;
+    lastDone = -1.0;
+    const OstrelProgressHandler previous = Num_Form_SetProgress(&StopFrom);
+    const SearchResult r = RunSearch(Entry::Brent, c.formula, 0, c.xlow, c.xhigh);
+    Num_Form_SetProgress(previous);
+
+    EXPECT_EQ(r.code, OSTREL_STOPPED_BY_HOST);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_GE(lastDone, c.stopAt);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+const WideCase kWideCases[] = {
+    // 1.2e8 points in the first pass.
+    {"FirstPassOfManyPoints", "x*x+1", -600000, 600000, 0.0},
+    {"MillionsEachSide", "x", -1e6, 1e6, 0.0},
+    // 1e7 points in the first pass, which finds nothing and counts up to
+    // 0.1; 1e8 in the second, which the host stops once it is under way.
+    {"SecondPassOfManyPoints", "x*x+1", 0, 100001, 0.11},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scans, WideBoundsTest, ::testing::ValuesIn(kWideCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The finer pass is checked only when it runs: bounds whose second pass

@@ -107,4 +107,47 @@ const SecantCase kSecantCases[] = {
 INSTANTIATE_TEST_SUITE_P(Roots, SecantTest, ::testing::ValuesIn(kSecantCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct NullListCase {
+    const char *name;
+    Varied varied;
+    bool nullCount;
+    bool nullRoots;
+};
+
+void PrintTo(const NullListCase &c, std::ostream *os) { *os << c.name; }
+
+class SecantNullListTest : public BoxRecordingTest, public ::testing::WithParamInterface<NullListCase> {};
+
+// A count or root list the search cannot write is refused with 110 and the
+// fatal box before anything is evaluated.
+TEST_P(SecantNullListTest, RefusedWith110) {
+    const NullListCase &c = GetParam();
+    int32_t count = kCountGuard;
+    double roots[kCallerRoom] = {kGuard, kGuard, kGuard, kGuard};
+    int32_t *countArg = c.nullCount ? nullptr : &count;
+    double *rootsArg = c.nullRoots ? nullptr : roots;
+    const int32_t code = c.varied == Varied::X ? Secant("x*x-2", 1, 2, 0.1, 0, 0, countArg, rootsArg)
+                                               : Secant1("y*y-2", 1, 2, 0.1, 0, 0, countArg, rootsArg);
+    EXPECT_EQ(code, 110);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(110, "  ループ回数が間違っています。"));
+    if (!c.nullCount) {
+        EXPECT_EQ(count, kCountGuard);
+    }
+    if (!c.nullRoots) {
+        EXPECT_EQ(roots[0], kGuard);
+    }
+}
+
+const NullListCase kNullListCases[] = {
+    {"SecantNullCount", Varied::X, true, false},
+    {"SecantNullRoots", Varied::X, false, true},
+    {"SecantNullBoth", Varied::X, true, true},
+    {"Secant1NullCount", Varied::Y, true, false},
+    {"Secant1NullRoots", Varied::Y, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, SecantNullListTest, ::testing::ValuesIn(kNullListCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
