@@ -27,7 +27,7 @@ inline double NoiseLevelAt(const AllRootsState &s, double x) {
 
 // Whether f at sample n cannot be told from 0 for the rounding noise there.
 inline bool InNoise(const AllRootsState &s, int32_t n) {
-    if (!HasValue(s, n)) return false;
+    if (!s.search.noiseFound || !HasValue(s, n)) return false;
     const double level = NoiseLevelAt(s, X(s, n));
     return level > 0.0 && std::fabs(F(s, n)) <= level;
 }

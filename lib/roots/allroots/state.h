@@ -106,6 +106,9 @@ struct SearchRecord {
     bool budgetSpent = false;
     bool intervalBudgetSpent = false;
     bool gridDone = false;
+    // Whether any grid interval has a noise level: until one has, no
+    // sample is in noise and the search need not look.
+    bool noiseFound = false;
     // The sample list: its length, its first and last sample in x, and the
     // largest |f| of all its samples.
     int32_t sampleCount = 0;
