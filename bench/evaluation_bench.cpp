@@ -1,28 +1,36 @@
-// Nanoseconds per evaluation of a formula, side by side: the library's
-// cached Num_Form_Calc, muparser, and the same formula written as C++ with
-// the same operations (std::pow for "^" with the negative-base rule, the
-// functions' guards, the division by zero). Each formula is evaluated at the
-// points -10 + 0.01k, k = 0..2000, per iteration; the counter "per_eval" is
-// the time of one evaluation. Brent over [-10, 10] is measured beside a copy
-// of its scan that calls the C++ function instead of the library.
+// Nanoseconds per evaluation of a formula, side by side in one run: the
+// library's cached Num_Form_Calc, ExprTk, muparser, TinyExpr, and the same
+// formula written as C++ with the same operations (the functions' guards,
+// the division by zero; "^" as multiplications where the compiler makes it
+// so, and once more with every "^" a call of pow with the negative-base
+// rule, which is the value the library must give). Each formula is
+// evaluated at the points -10 + 0.01k, k = 0..2000, per iteration; the
+// counter "per_eval" is the time of one evaluation. Before the runs every
+// engine's values are checked against the library's at all those points.
+// Brent over [-10, 10] is measured beside a copy of its scan that calls the
+// C++ function instead of the library.
 //
-//   zerkon-bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   zerkon-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // After the runs it prints the table of ratios: each formula's cached
-// evaluation against muparser and native, and Brent against the native scan
+// evaluation against ExprTk and native, and Brent against the native scan
 // (medians when repeated).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "array_engine.h"
 #include "muParser.h"
 #include "ostrel.h"
+#include "peer_engines.h"
+#include "tinyexpr.h"
 
 namespace {
 
@@ -83,8 +91,15 @@ inline double Sinh(double v, Code &c) { return std::sinh(Clamp(v, c)); }
 
 using NativeFunction = double (*)(double x, double y, Code &c);
 
-__attribute__((noinline)) double Cubic(double x, double, Code &) {
-    return Pow(x, 3.0) - 3.0 * x + 1.0;
+// Exponents the compiler cannot see, so that pow is called: GCC turns
+// std::pow(v, 2.0) into v * v, which is not always pow's value to the last
+// bit, so the library (which must give pow's value) cannot.
+volatile double keptTwo = 2.0;
+volatile double keptThree = 3.0;
+
+__attribute__((noinline)) double Cubic(double x, double, Code &) { return x * x * x - 3.0 * x + 1.0; }
+__attribute__((noinline)) double CubicWithPow(double x, double, Code &) {
+    return Pow(x, keptThree) - 3.0 * x + 1.0;
 }
 __attribute__((noinline)) double Oscillation(double x, double, Code &c) {
     return x * std::sin(Div(1.0, x, c)) + 0.2;
@@ -101,65 +116,79 @@ __attribute__((noinline)) double Damped(double x, double, Code &c) {
 __attribute__((noinline)) double Rational(double x, double, Code &c) {
     return Div((x + 1.0) * (x - 2.0), x * x + 1.0, c) - 0.25;
 }
-__attribute__((noinline)) double Long(double x, double, Code &c) {
-    double a = Sqrt(std::fabs(std::sin(x) * std::cos(Div(x, 2.0, c))) + 1.0, c) *
-               Exp(0.0 - Div(x * x, 50.0, c), c);
-    double b = Div(Log(x * x + 1.0, c), 1.0 + Pow(std::atan(Div(x, 3.0, c)), 2.0), c);
-    double d = Div(std::tanh(Div(x - 1.0, 3.0, c)) * (std::cos(2.0 * x) + std::sin(3.0 * x)), 2.0, c);
-    double e = Div(Pow(x, 2.0) - 4.0 * x + 2.0, (x + 3.0) * (x + 3.0) + 1.0, c);
-    double f = Sinh(Div(x, 20.0, c), c) * 0.5;
-    double g = Div(std::fabs(x - 0.5), 1.0 + Sqrt(std::fabs(x), c), c);
-    return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.5;
-}
 
-// The seventh formula as GCC leaves it, and once more with every "^" a call
-// of pow: GCC turns std::pow(v, 2.0) into v * v, which is not always pow's
-// value to the last bit, so the engine (which must give pow's value) cannot.
-volatile double keptTwo = 2.0;  // an exponent the compiler cannot see
-
-__attribute__((noinline)) double LongWithPow(double x, double, Code &c) {
-    const double two = keptTwo;
+// The two long formulas share all but their squares and a few literals:
+// the first has one "^2", the second two.
+template <bool kSecondSquare, bool kWithPow>
+double LongFormula(double x, Code &c) {
+    const double two = kWithPow ? keptTwo : 2.0;
+    const double s = kSecondSquare ? Pow(x, two) : x * x;
     double a = Sqrt(std::fabs(std::sin(x) * std::cos(Div(x, 2.0, c))) + 1.0, c) *
                Exp(0.0 - Div(x * x, 50.0, c), c);
     double b = Div(Log(x * x + 1.0, c), 1.0 + Pow(std::atan(Div(x, 3.0, c)), two), c);
     double d = Div(std::tanh(Div(x - 1.0, 3.0, c)) * (std::cos(2.0 * x) + std::sin(3.0 * x)), 2.0, c);
-    double e = Div(Pow(x, two) - 4.0 * x + 2.0, (x + 3.0) * (x + 3.0) + 1.0, c);
-    double f = Sinh(Div(x, 20.0, c), c) * 0.5;
+    double e = Div(s - 4.0 * x + 2.0, (x + 3.0) * (x + 3.0) + 1.0, c);
+    if (kSecondSquare) {
+        double f = Sinh(Div(x, 20.0, c), c) * 0.5;
+        double g = Div(std::fabs(x - 0.5), 1.0 + Sqrt(std::fabs(x), c), c);
+        return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.5;
+    }
+    double f = Sinh(Div(x, 20.0, c), c) * 0.75;
     double g = Div(std::fabs(x - 0.5), 1.0 + Sqrt(std::fabs(x), c), c);
-    return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.5;
+    return a + b - d + e - Cosh(Div(x, 10.0, c), c) + f + g - 0.25 * x - 1.625;
 }
+__attribute__((noinline)) double Long(double x, double, Code &c) { return LongFormula<false, false>(x, c); }
+__attribute__((noinline)) double LongWithPow(double x, double, Code &c) { return LongFormula<false, true>(x, c); }
+__attribute__((noinline)) double LongB(double x, double, Code &c) { return LongFormula<true, false>(x, c); }
+__attribute__((noinline)) double LongBWithPow(double x, double, Code &c) { return LongFormula<true, true>(x, c); }
 
-// The formula of about 200 characters, for the library and for muparser
-// (which names the natural logarithm ln).
-constexpr char kLongText[] =
-    "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+log(x*x+1)/(1+atan(x/3)^2)"
-    "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
-    "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
-constexpr char kLongMuparser[] =
-    "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+ln(x*x+1)/(1+atan(x/3)^2)"
-    "-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)"
-    "+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
+// The long formulas of 202 and 199 characters, for the library, ExprTk and
+// TinyExpr, and for muparser (which names the natural logarithm ln).
+#define ZERKON_LONG_START "sqrt(abs(sin(x)*cos(x/2))+1)*exp(-(x*x)/50)+"
+#define ZERKON_LONG_MIDDLE "(x*x+1)/(1+atan(x/3)^2)-tanh((x-1)/3)*(cos(2*x)+sin(3*x))/2+"
+constexpr char kLongText[] = ZERKON_LONG_START "log" ZERKON_LONG_MIDDLE
+    "(x*x-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)+sinh(x/20)*0.75+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.625";
+constexpr char kLongMuparser[] = ZERKON_LONG_START "ln" ZERKON_LONG_MIDDLE
+    "(x*x-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)+sinh(x/20)*0.75+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.625";
+constexpr char kLongBText[] = ZERKON_LONG_START "log" ZERKON_LONG_MIDDLE
+    "(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
+constexpr char kLongBMuparser[] = ZERKON_LONG_START "ln" ZERKON_LONG_MIDDLE
+    "(x^2-4*x+2)/((x+3)*(x+3)+1)-cosh(x/10)+sinh(x/20)*0.5+abs(x-0.5)/(1+sqrt(abs(x)))-0.25*x-1.5";
+#undef ZERKON_LONG_START
+#undef ZERKON_LONG_MIDDLE
+static_assert(sizeof kLongText - 1 == 202 && sizeof kLongBText - 1 == 199, "the long formulas' lengths");
 
 struct Formula {
     const char *name;
-    const char *ours;      // the library's text
+    const char *ours;      // the library's text, also ExprTk's and TinyExpr's
     const char *muparser;  // the same formula for muparser
     NativeFunction native;
+    NativeFunction nativeWithPow;  // every "^" a call of pow, when the formula has one
 };
 
 const Formula kFormulas[] = {
-    {"1_cubic", "x^3-3*x+1", "x^3-3*x+1", Cubic},
-    {"2_oscillation", "x*sin(1/x)+0.2", "x*sin(1/x)+0.2", Oscillation},
-    {"3_shifted_sine", "y-sin(x+1)-x/2", "y-sin(x+1)-x/2", ShiftedSine},
-    {"4_root", "sqrt(1-x)-0.5", "sqrt(1-x)-0.5", Root},
-    {"5_damped", "exp(-x*x)*cos(3*x)-0.1", "exp(-x*x)*cos(3*x)-0.1", Damped},
-    {"6_rational", "((x+1)*(x-2))/(x*x+1)-0.25", "((x+1)*(x-2))/(x*x+1)-0.25", Rational},
-    {"7_long", kLongText, kLongMuparser, Long},
+    {"f1", "x^3-3*x+1", "x^3-3*x+1", Cubic, CubicWithPow},
+    {"f2", "x*sin(1/x)+0.2", "x*sin(1/x)+0.2", Oscillation, nullptr},
+    {"f3", "y-sin(x+1)-x/2", "y-sin(x+1)-x/2", ShiftedSine, nullptr},
+    {"f4", "sqrt(1-x)-0.5", "sqrt(1-x)-0.5", Root, nullptr},
+    {"f5", "exp(-x*x)*cos(3*x)-0.1", "exp(-x*x)*cos(3*x)-0.1", Damped, nullptr},
+    {"f6", "((x+1)*(x-2))/(x*x+1)-0.25", "((x+1)*(x-2))/(x*x+1)-0.25", Rational, nullptr},
+    {"f7", kLongText, kLongMuparser, Long, LongWithPow},
+    {"f7b", kLongBText, kLongBMuparser, LongB, LongBWithPow},
 };
 
-const Formula kLongWithPow = {"7_long_with_pow", kLongText, kLongMuparser, LongWithPow};
-
 constexpr double kY = 2.0;  // y of the third formula; the others ignore it
+
+// The formula "x" alone: what a call costs beyond its operations.
+const Formula kFixedCost = {"x", "x", "x", nullptr, nullptr};
+
+struct Points {
+    double x[kPoints];
+    Points() {
+        for (int k = 0; k < kPoints; ++k) x[k] = Point(k);
+    }
+};
+const Points kX;
 
 void CountEvaluations(benchmark::State &state, int perIteration) {
     state.counters["per_eval"] = benchmark::Counter(
@@ -175,6 +204,24 @@ void Ours(benchmark::State &state, const Formula *f) {
             if (Num_Form_Calc(f->ours, Point(k), kY, 0.0, &value) == 0) sum += value;
         }
         benchmark::DoNotOptimize(sum);
+    }
+    CountEvaluations(state, kPoints);
+}
+
+// The array evaluation over the same points, all 2,001 in one call.
+void OursInArrays(benchmark::State &state, const Formula *f) {
+    if (zerkon_bench_array_prepare(f->ours, kY, 0.0) != 1) {
+        state.SkipWithError("the formula has no record");
+        return;
+    }
+    static double values[kPoints];
+    static int16_t codes[kPoints];
+    // The values land in memory through a call the compiler cannot see
+    // into; summing them here would time a chain of additions instead.
+    for (auto _ : state) {
+        zerkon_bench_array_evaluate(kX.x, kPoints, kY, 0.0, values, codes);
+        benchmark::DoNotOptimize(values);
+        benchmark::ClobberMemory();
     }
     CountEvaluations(state, kPoints);
 }
@@ -198,33 +245,132 @@ void Muparser(benchmark::State &state, const Formula *f) {
     CountEvaluations(state, kPoints);
 }
 
-// The C++ copy must be the library's formula: both agree at a few points.
-bool SameFormula(const Formula *f) {
-    for (double x : {-3.3, 0.37, 0.9}) {
-        double ours = 0.0;
-        Code code;
-        if (Num_Form_Calc(f->ours, x, kY, 0.0, &ours) != 0) return false;
-        const double native = f->native(x, kY, code);
-        if (!(std::fabs(ours - native) <= 1e-12 * (1.0 + std::fabs(ours)))) return false;
+void Exprtk(benchmark::State &state, const Formula *f) {
+    peers::ExprtkFormula formula(f->ours);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formula.Sum(kX.x, kPoints, kY));
     }
-    return true;
+    CountEvaluations(state, kPoints);
 }
 
-void Native(benchmark::State &state, const Formula *f) {
-    if (!SameFormula(f)) {
-        state.SkipWithError("the C++ copy differs from the formula");
-        return;
+// A TinyExpr formula over x and y; empty when it does not compile.
+struct TinyexprFormula {
+    double x = 0.0;
+    double y = kY;
+    te_variable variables[2] = {{"x", &x, TE_VARIABLE, nullptr}, {"y", &y, TE_VARIABLE, nullptr}};
+    te_expr *expression = nullptr;
+
+    explicit TinyexprFormula(const char *text) {
+        int error = 0;
+        expression = te_compile(text, variables, 2, &error);
     }
+    ~TinyexprFormula() { te_free(expression); }
+    TinyexprFormula(const TinyexprFormula &) = delete;
+    TinyexprFormula &operator=(const TinyexprFormula &) = delete;
+};
+
+void Tinyexpr(benchmark::State &state, const Formula *f) {
+    TinyexprFormula formula(f->ours);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int k = 0; k < kPoints; ++k) {
+            formula.x = Point(k);
+            sum += te_eval(formula.expression);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    CountEvaluations(state, kPoints);
+}
+
+void Native(benchmark::State &state, NativeFunction native) {
     for (auto _ : state) {
         double sum = 0.0;
         for (int k = 0; k < kPoints; ++k) {
             Code code;
-            double value = f->native(Point(k), kY, code);
+            double value = native(Point(k), kY, code);
             if (code.value == 0) sum += value;
         }
         benchmark::DoNotOptimize(sum);
     }
     CountEvaluations(state, kPoints);
+}
+
+// ---- The values every engine gives, against the library's ------------------
+
+// Close enough for engines that compute x^3 as x*x*x or fold constants:
+// a few units in the last place over the long formulas.
+bool Close(double ours, double theirs) {
+    return std::fabs(ours - theirs) <= 1e-9 * (1.0 + std::fabs(ours));
+}
+
+// Checks one engine at every point where the library gives a value; prints
+// the first difference. The points without a value (a guard fired) are the
+// library's own business.
+template <class Evaluate>
+bool AgreesWithOurs(const Formula &f, const char *engine, Evaluate evaluate) {
+    for (int k = 0; k < kPoints; ++k) {
+        double ours = 0.0;
+        if (Num_Form_Calc(f.ours, Point(k), kY, 0.0, &ours) != 0) continue;
+        const double theirs = evaluate(Point(k));
+        if (!Close(ours, theirs)) {
+            std::fprintf(stderr, "%s %s at x = %.17g: %.17g, ours %.17g\n", engine, f.name, Point(k),
+                         theirs, ours);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The array evaluation gives Num_Form_Calc's code at every point and its
+// value to the bit wherever that is 0.
+bool ArraysAgreeWithOurs(const Formula &f) {
+    static double values[kPoints];
+    static int16_t codes[kPoints];
+    if (zerkon_bench_array_prepare(f.ours, kY, 0.0) != 1) return false;
+    zerkon_bench_array_evaluate(kX.x, kPoints, kY, 0.0, values, codes);
+    for (int k = 0; k < kPoints; ++k) {
+        double ours = 0.0;
+        const int code = Num_Form_Calc(f.ours, Point(k), kY, 0.0, &ours);
+        if (code == codes[k] && (code != 0 || std::memcmp(&ours, &values[k], sizeof ours) == 0)) continue;
+        std::fprintf(stderr, "arrays %s at x = %.17g: code %d value %.17g, Num_Form_Calc code %d value %.17g\n",
+                     f.name, Point(k), codes[k], values[k], code, ours);
+        return false;
+    }
+    return true;
+}
+
+// Every engine's values against the library's, before anything is timed.
+bool EveryEngineAgrees() {
+    bool agree = true;
+    for (const Formula &f : kFormulas) {
+        agree &= ArraysAgreeWithOurs(f);
+        for (NativeFunction native : {f.native, f.nativeWithPow}) {
+            if (native == nullptr) continue;
+            agree &= AgreesWithOurs(f, "native", [&](double x) {
+                Code code;
+                return native(x, kY, code);
+            });
+        }
+        peers::ExprtkFormula exprtk(f.ours);
+        agree &= exprtk.Compiled() &&
+                 AgreesWithOurs(f, "ExprTk", [&](double x) { return exprtk.Evaluate(x, kY); });
+        double mx = 0.0;
+        double my = kY;
+        mu::Parser parser;
+        parser.DefineVar("x", &mx);
+        parser.DefineVar("y", &my);
+        parser.SetExpr(f.muparser);
+        agree &= AgreesWithOurs(f, "muparser", [&](double x) {
+            mx = x;
+            return parser.Eval();
+        });
+        TinyexprFormula tinyexpr(f.ours);
+        agree &= tinyexpr.expression != nullptr && AgreesWithOurs(f, "TinyExpr", [&](double x) {
+                     tinyexpr.x = x;
+                     return te_eval(tinyexpr.expression);
+                 });
+    }
+    return agree;
 }
 
 // ---- Brent and the same scan driven by the C++ function ----------------------
@@ -313,7 +459,7 @@ struct SearchCase {
 __attribute__((noinline)) double Parabola(double x, double, Code &) { return x * x + 1.0; }
 
 const SearchCase kSearches[] = {
-    {"cubic", "x^3-3*x+1", Cubic, 3},
+    {"cubic", "x^3-3*x+1", CubicWithPow, 3},
     {"parabola_both_passes", "x*x+1", Parabola, 0},
 };
 
@@ -361,22 +507,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     void PrintRatios() const {
-        std::printf("\n%-16s %10s %10s %10s %12s %12s\n", "formula", "ours ns", "muparser",
-                    "native", "ours/mupars", "ours/native");
+        std::printf("\n%-6s %8s %9s %8s %9s %9s %9s %9s %11s %11s\n", "", "native", "nat. pow",
+                    "ExprTk", "muparser", "TinyExpr", "ours", "ours", "ours call", "ours array");
+        std::printf("%-6s %8s %9s %8s %9s %9s %9s %9s %11s %11s\n", "", "ns", "ns", "ns", "ns", "ns",
+                    "call ns", "array ns", "/ ExprTk", "/ ExprTk");
         for (const Formula &f : kFormulas) {
             const std::string base = std::string("Eval/") + f.name;
-            double ours = Time(base + "/ostrel");
-            double mu = Time(base + "/muparser");
-            double native = Time(base + "/native");
-            if (ours <= 0 || mu <= 0 || native <= 0) continue;
-            std::printf("%-16s %10.2f %10.2f %10.2f %12.2f %12.2f\n", f.name, ours, mu, native,
-                        ours / mu, ours / native);
+            const double exprtk = Time(base + "/exprtk");
+            const double call = Time(base + "/ostrel");
+            const double array = Time(base + "/ostrel_array");
+            std::printf("%-6s %8s %9s %8s %9s %9s %9s %9s %11s %11s\n", f.name,
+                        Figure(Time(base + "/native")).c_str(),
+                        Figure(Time(base + "/native_with_pow")).c_str(), Figure(exprtk).c_str(),
+                        Figure(Time(base + "/muparser")).c_str(), Figure(Time(base + "/tinyexpr")).c_str(),
+                        Figure(call).c_str(), Figure(array).c_str(), Ratio(call, exprtk).c_str(),
+                        Ratio(array, exprtk).c_str());
         }
-        const double ours = Time("Eval/7_long/ostrel");
-        const double withPow = Time("Eval/7_long/native_with_pow");
-        if (ours > 0 && withPow > 0) {
-            std::printf("%-16s %10.2f %10s %10.2f %12s %12.2f   (native calling pow for ^)\n",
-                        "7_long", ours, "", withPow, "", ours / withPow);
+        std::printf("\nthe formula x alone: %s ns per call, %s ns per point in arrays\n",
+                    Figure(Time("Eval/x/ostrel")).c_str(), Figure(Time("Eval/x/ostrel_array")).c_str());
+        std::printf("\n%-6s %16s %16s\n", "", "ours array", "ours call");
+        std::printf("%-6s %16s %16s\n", "", "/ native (pow)", "/ native (pow)");
+        for (const Formula &f : kFormulas) {
+            const std::string base = std::string("Eval/") + f.name;
+            const double withPow = Time(base + "/native_with_pow");
+            const double native = withPow > 0 ? withPow : Time(base + "/native");
+            std::printf("%-6s %16s %16s\n", f.name, Ratio(Time(base + "/ostrel_array"), native).c_str(),
+                        Ratio(Time(base + "/ostrel"), native).c_str());
         }
         std::printf("\n%-24s %10s %10s %12s\n", "Brent [-10, 10]", "ours us", "native", "ours/native");
         for (const SearchCase &c : kSearches) {
@@ -396,19 +552,44 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto found = times_.find(name);
         return found != times_.end() ? found->second : 0.0;
     }
+
+    static std::string Figure(double ns) {
+        char text[32];
+        if (ns <= 0) return "";
+        std::snprintf(text, sizeof text, "%.2f", ns);
+        return text;
+    }
+
+    static std::string Ratio(double a, double b) {
+        char text[32];
+        if (a <= 0 || b <= 0) return "";
+        std::snprintf(text, sizeof text, "%.2f", a / b);
+        return text;
+    }
 };
 
 }  // namespace
 
 int main(int argc, char **argv) {
     Num_Form_SetMessageBox(IgnoreBox);
+    if (!EveryEngineAgrees()) {
+        std::fprintf(stderr, "an engine's values differ from the library's\n");
+        return 1;
+    }
     for (const Formula &f : kFormulas) {
         const std::string name = std::string("Eval/") + f.name;
         benchmark::RegisterBenchmark((name + "/ostrel").c_str(), Ours, &f);
+        benchmark::RegisterBenchmark((name + "/ostrel_array").c_str(), OursInArrays, &f);
+        benchmark::RegisterBenchmark((name + "/exprtk").c_str(), Exprtk, &f);
         benchmark::RegisterBenchmark((name + "/muparser").c_str(), Muparser, &f);
-        benchmark::RegisterBenchmark((name + "/native").c_str(), Native, &f);
+        benchmark::RegisterBenchmark((name + "/tinyexpr").c_str(), Tinyexpr, &f);
+        benchmark::RegisterBenchmark((name + "/native").c_str(), Native, f.native);
+        if (f.nativeWithPow != nullptr) {
+            benchmark::RegisterBenchmark((name + "/native_with_pow").c_str(), Native, f.nativeWithPow);
+        }
     }
-    benchmark::RegisterBenchmark("Eval/7_long/native_with_pow", Native, &kLongWithPow);
+    benchmark::RegisterBenchmark("Eval/x/ostrel", Ours, &kFixedCost);
+    benchmark::RegisterBenchmark("Eval/x/ostrel_array", OursInArrays, &kFixedCost);
     for (const SearchCase &c : kSearches) {
         const std::string name = std::string("Brent/") + c.name;
         benchmark::RegisterBenchmark((name + "/ostrel").c_str(), BrentOurs, &c)->Unit(benchmark::kMicrosecond);

@@ -40,8 +40,16 @@ zerkon_relative_path(ZERKON_BIN_TO_LIB ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_L
 zerkon_relative_path(ZERKON_BIN_TO_DATA ${CMAKE_INSTALL_BINDIR} ${ZERKON_INSTALL_DATADIR})
 zerkon_relative_path(ZERKON_LIB_TO_COMPANIONS ${CMAKE_INSTALL_LIBDIR} ${ZERKON_INSTALL_COMPANIONDIR})
 
+# Every target that `cmake --install` installs, so that whatever installs
+# the tree (the installed-tree test) can have them built first. A part
+# that installs a target of its own adds it with zerkon_installed_targets.
+function(zerkon_installed_targets)
+  set_property(GLOBAL APPEND PROPERTY ZERKON_INSTALLED_TARGETS ${ARGN})
+endfunction()
+
 # Installs programs into <bin>; installed, they find libOstrel.so.1 in <lib>.
 function(zerkon_install_programs)
+  zerkon_installed_targets(${ARGN})
   set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "\$ORIGIN/${ZERKON_BIN_TO_LIB}")
   install(TARGETS ${ARGN} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
@@ -49,6 +57,7 @@ endfunction()
 # Installs the workers and the compiler module into the library's private
 # folder. They carry the engine inside them and need no search path.
 function(zerkon_install_companions)
+  zerkon_installed_targets(${ARGN})
   set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "")
   install(TARGETS ${ARGN}
           RUNTIME DESTINATION ${ZERKON_INSTALL_COMPANIONDIR} COMPONENT runtime

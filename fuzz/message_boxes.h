@@ -36,7 +36,7 @@ inline void CheckBoxesWellFormed() {
 // The box of a code as the library must show it.
 inline void CheckBoxOfCode(int code) {
     const zerkon::testing::RecordedBox &shown = zerkon::testing::RecordedBoxes().back();
-    const bool fatal = code >= 100;
+    const bool fatal = OSTREL_IS_FATAL(code);
     FUZZ_CHECK(shown.rawTitle == (fatal ? kFatalTitle : kWarningTitle));
     FUZZ_CHECK(shown.icon == (fatal ? OSTREL_ICON_ERROR : OSTREL_ICON_WARNING));
     const char *message = ostrel::engine::MessageOfCode(code);

@@ -150,8 +150,8 @@ OSTREL_API int32_t Num_Form_Calc3(const char *formula, double x, double y, doubl
 /* Every root of formula = 0 for x in [xlow, xhigh], y and z fixed. Scans in
  * steps of 0.01 (then 0.001 when nothing was found) and refines each change
  * of sign with a secant iteration. Stores at most 10 roots in roots[];
- * *count receives their number. A NULL count or roots is refused with 110
- * in a fatal box (so in BrentEx and Brent_VB1). */
+ * *count receives their number. A NULL count or roots is refused with
+ * OSTREL_BAD_LOOP_COUNT in a fatal box (so in BrentEx and Brent_VB1). */
 OSTREL_API int32_t Brent(const char *formula, double xlow, double xhigh, double y,
                          double z, int32_t *count, double *roots);
 /* One pass of Brent's scan with the step (xhigh - xlow) / n. Only the low
@@ -199,7 +199,8 @@ OSTREL_API int32_t ostrel_brent_all_evaluations(void);
 
 /* One root (and its mirror about 0) by the secant method from t0 and t1,
  * varying x with y and z fixed. roots[] needs room for 2. A NULL count or
- * roots is refused with 110 in a fatal box (so in Secant1). */
+ * roots is refused with OSTREL_BAD_LOOP_COUNT in a fatal box (so in
+ * Secant1). */
 OSTREL_API int32_t Secant(const char *formula, double t0, double t1, double h, double y,
                           double z, int32_t *count, double *roots);
 /* As Secant, varying y with x and z fixed. */

@@ -5,8 +5,10 @@
 // its own, so a line costs its parsing, one evaluation (the library keeps
 // the compiled formula between calls) and its number's text: nothing is
 // allocated per line.
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "common.h"
@@ -162,6 +164,17 @@ bool ParsePointLine(std::string_view line, Point *point) {
     return true;
 }
 
+// Reads what the input has now, up to room bytes (at least one, unless the
+// input has ended): a terminal or a pipe gives what was written, without
+// waiting for a whole block. 0 at the end of the input, -1 when it cannot
+// be read.
+ssize_t ReadSome(std::FILE *in, char *into, std::size_t room) {
+    for (;;) {
+        const ssize_t got = read(fileno(in), into, room);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
 // What the run met on its way through standard input.
 struct StreamTally {
     long long line = 0;            // lines read
@@ -188,8 +201,19 @@ int EvaluateStream(const Run &run, const std::string &formula, Format format) {
     int status = kExitSuccess;
     while (status == kExitSuccess && !(ended && held == 0)) {
         if (!ended) {
-            const std::size_t got = std::fread(block + held, 1, sizeof block - held, run.in);
-            held += got;
+            // What was computed goes out before the program waits for more
+            // input, so a user typing points, or a program feeding them one
+            // at a time, sees each value as soon as it exists.
+            output.Flush();
+            std::fflush(run.out);
+            const ssize_t got = ReadSome(run.in, block + held, sizeof block - held);
+            if (got < 0) {
+                ReportError(run, std::string(Say(run, "cannot read the input: ", "入力を読めません: ")) +
+                                     std::strerror(errno));
+                status = kExitFatal;
+                break;
+            }
+            held += static_cast<std::size_t>(got);
             if (got == 0) ended = true;
         }
         std::size_t start = 0;

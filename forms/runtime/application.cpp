@@ -52,7 +52,7 @@ constexpr FontAlias kFontAliases[] = {
 // font, so it must be set before the application exists.
 void UseProjectFontConfig() {
     if (IsSet("FONTCONFIG_FILE")) return;
-    const std::string path = ProgramFolder() + "fonts/zerkon-fonts.conf";
+    const std::string path = DataFile("fonts/zerkon-fonts.conf", ProgramFolder());
     if (FileExists(path)) setenv("FONTCONFIG_FILE", path.c_str(), 1);
 }
 
@@ -122,6 +122,21 @@ std::string ProgramFolder() {
     std::string path(buffer, static_cast<size_t>(length));
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string InstalledLibraryFolder(const std::string &programFolder) {
+    return programFolder + ZERKON_BIN_TO_LIB + "/";
+}
+
+std::string InstalledDataFolder(const std::string &programFolder) {
+    return programFolder + ZERKON_BIN_TO_DATA + "/";
+}
+
+std::string DataFile(const std::string &name, const std::string &programFolder) {
+    const std::string beside = programFolder + name;
+    if (FileExists(beside)) return beside;
+    const std::string installed = InstalledDataFolder(programFolder) + name;
+    return FileExists(installed) ? installed : beside;
 }
 
 std::string Cp932(std::string_view utf8) { return text::Convert(utf8, "UTF-8", "CP932"); }

@@ -10,7 +10,9 @@
 #include <dlfcn.h>
 #include <map>
 #include <strings.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zerkon::forms {
 
@@ -42,23 +44,44 @@ void InstallMessageBoxHandler(void *library) {
     if (set != nullptr) set(&ShowLibraryMessageBox);
 }
 
+// The folders a library is looked for in before the ordinary search: the
+// program's own (the build tree keeps everything there) and the installed
+// tree's library folder.
+std::vector<std::string> LibraryFolders() {
+    if (!LibraryFolderOverride().empty()) return {LibraryFolderOverride() + "/"};
+    const std::string program = ProgramFolder();
+    return {program, InstalledLibraryFolder(program)};
+}
+
+// The names a library may have: its plain name, then the name with the
+// major version, which is all an installation of the library without its
+// development files holds.
+std::vector<std::string> LibraryNames(const std::string &fileName) {
+    return {fileName, fileName + "." + std::to_string(OSTREL_VERSION_MAJOR)};
+}
+
 void *OpenLibrary(const std::string &fileName, std::string &failure) {
-    const std::string folder =
-        LibraryFolderOverride().empty() ? ProgramFolder() : LibraryFolderOverride() + "/";
-    const std::string besideProgram = folder + fileName;
-    void *handle = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle != nullptr) return handle;
+    const std::vector<std::string> names = LibraryNames(fileName);
     // A library that is there but does not load says why; that reason
     // matters more than the search path's.
-    const char *reason = dlerror();
-    const bool present = access(besideProgram.c_str(), F_OK) == 0;
-    failure = reason != nullptr ? reason : besideProgram;
-    handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr && !present) {
-        reason = dlerror();
-        failure = reason != nullptr ? reason : fileName;
+    std::string presentButFailing;
+    for (const std::string &folder : LibraryFolders()) {
+        for (const std::string &name : names) {
+            const std::string path = folder + name;
+            if (void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+            const char *reason = dlerror();
+            if (presentButFailing.empty() && access(path.c_str(), F_OK) == 0)
+                presentButFailing = reason != nullptr ? reason : path;
+        }
     }
-    return handle;
+    std::string searchFailure = fileName;
+    for (const std::string &name : names) {
+        if (void *handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+        const char *reason = dlerror();
+        if (&name == &names.front() && reason != nullptr) searchFailure = reason;
+    }
+    failure = presentButFailing.empty() ? searchFailure : presentButFailing;
+    return nullptr;
 }
 
 }  // namespace

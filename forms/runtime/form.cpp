@@ -222,7 +222,8 @@ Form::~Form() {
 }
 
 std::unique_ptr<Form> LoadForm(const std::string &fileName, HandlerTable handlers) {
-    const std::string path = (!fileName.empty() && fileName[0] == '/') ? fileName : ProgramFolder() + fileName;
+    const std::string path =
+        (!fileName.empty() && fileName[0] == '/') ? fileName : DataFile(fileName, ProgramFolder());
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "form description %s cannot be read\n", path.c_str());

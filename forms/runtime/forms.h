@@ -47,7 +47,7 @@ namespace zerkon::forms {
 enum class Uses { Forms, PrintOnly };
 
 // Sets up the process for forms: points fontconfig at the project's font
-// aliases (fonts/zerkon-fonts.conf beside the program) and creates the Qt
+// aliases (fonts/zerkon-fonts.conf, see DataFile) and creates the Qt
 // application. Without a display, forms run offscreen instead of ending
 // the program, and a PrintOnly program does without Qt altogether. Create
 // one, first thing in main, and keep it alive.
@@ -81,6 +81,19 @@ void WriteError(std::string_view cp932);
 
 // The folder of the running program (from /proc/self/exe), ending in '/'.
 std::string ProgramFolder();
+
+// The folders of an installed tree, found from a program's folder (ending
+// in '/') by a relative path, so that a moved tree keeps working; each ends
+// in '/'. The library: "../lib/"; the data (form descriptions, fonts/,
+// help/, zerkon.chm): "../share/zerkon/".
+std::string InstalledLibraryFolder(const std::string &programFolder);
+std::string InstalledDataFolder(const std::string &programFolder);
+
+// The path of a file that the program reads (a form description, the font
+// aliases), name relative to the data: beside the program, as in the build
+// tree, else in the installed tree's data folder; the path beside the
+// program when neither holds it.
+std::string DataFile(const std::string &name, const std::string &programFolder);
 
 // Converts UTF-8 text (a literal in a source file) to code page 932.
 std::string Cp932(std::string_view utf8);
@@ -275,7 +288,10 @@ std::string LibraryFileName(std::string_view declaredName);
 
 // The address of `function` in the library `library` (the declared file name).
 // The library is loaded at the first call, from the program's folder
-// first, then from the ordinary search path, and stays loaded. A library
+// first, then from the installed tree's library folder, then from the
+// ordinary search path, and stays loaded; in each place under its plain
+// name, then under the name with Ostrel's major version (libOstrel.so.1),
+// all that an installation without the development files holds. A library
 // that exports Num_Form_SetMessageBox gets a handler that shows its boxes
 // through ShowMessageBox. When the library or the function cannot be
 // found, this raises run-time error 5: the reason is reported (a box with

@@ -1,7 +1,8 @@
 // The help command. The help is looked for where a user of the program
 // would put it and shown in the first way that works:
 //   1. zerkon.chm of the current directory, else the one beside the
-//      program, in the desktop's viewer for it (without waiting);
+//      program or in the installed tree's data folder, in the desktop's
+//      viewer for it (without waiting);
 //   2. the help's pages in a help window of the program's own, opening on
 //      the list of return codes that the programs' error lines refer to;
 //   3. a box that says the help cannot be shown.
@@ -22,9 +23,9 @@ namespace zerkon::window {
 namespace {
 
 constexpr const char *kHelpFile = "zerkon.chm";
-// The pages' folder, from the program's folder: beside it in a build, in
-// the data folder of the installed tree.
-constexpr const char *kPagesFolders[] = {"help/", "../share/zerkon/help/"};
+// The pages' folder, beside the program in a build, in the data folder of
+// the installed tree.
+constexpr const char *kPagesFolder = "help/";
 constexpr const char *kFirstPage = "ja/codes.html";
 constexpr int kHelpWidth = 760;
 constexpr int kHelpHeight = 560;
@@ -38,18 +39,18 @@ std::string HelpFolder() { return FolderForTesting().empty() ? forms::ProgramFol
 
 bool IsFile(const std::string &path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
 
-// zerkon.chm of the current directory, else the one beside the program;
-// "" when there is neither.
+// zerkon.chm of the current directory, else the one beside the program,
+// else the installed one; "" when there is none.
 std::string FindHelpFile() {
     if (IsFile(kHelpFile)) return kHelpFile;
-    const std::string beside = HelpFolder() + kHelpFile;
-    return IsFile(beside) ? beside : "";
+    const std::string found = forms::DataFile(kHelpFile, HelpFolder());
+    return IsFile(found) ? found : "";
 }
 
 // The folder of the help's pages, ending in '/'; "" when there is none.
 std::string FindPagesFolder() {
-    for (const char *folder : kPagesFolders) {
-        const std::string candidate = HelpFolder() + folder;
+    for (const std::string &data : {HelpFolder(), forms::InstalledDataFolder(HelpFolder())}) {
+        const std::string candidate = data + kPagesFolder;
         if (IsFile(candidate + kFirstPage)) return candidate;
     }
     return "";

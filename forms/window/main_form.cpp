@@ -105,34 +105,50 @@ std::vector<std::string> ListEntries() {
     return entries;
 }
 
+// What became of the list at the end.
+enum class SaveOutcome { Saved, FileTooLarge, FileUnreadable, FileReadOnly, WriteFailed };
+
 // Writes the list at the end, merged with the file as it is now: another
 // program on the same file may have added or deleted entries since this one
 // read it, and nothing either added is lost. The folder's lock keeps the
-// read, the merge and the write of two programs apart. The owners of the
-// boxes are gone: the main form is closing.
-void SaveList(ProgramState &state) {
+// read, the merge and the write of two programs apart; it is held for no
+// longer than that, never while a box waits for the user.
+SaveOutcome MergeIntoListFile(const ProgramState &state) {
     const forms::ListFolderLock lock(state.listFileName);
     std::vector<std::string> onDisk;
     switch (forms::ReadListFile(state.listFileName, kListFileLimit, onDisk)) {
     case forms::ListFileRead::Read:
     case forms::ListFileRead::Missing: break;
-    case forms::ListFileRead::TooLarge: ShowListFileTooLarge(nullptr); return;
-    case forms::ListFileRead::Failed:
-        ShowListFileProblem(nullptr, state.listFileName +
-                                         " を読み込めなくなったので、方程式の一覧を保存しません。ファイルは元のままです。");
-        return;
+    case forms::ListFileRead::TooLarge: return SaveOutcome::FileTooLarge;
+    case forms::ListFileRead::Failed: return SaveOutcome::FileUnreadable;
     }
-    if (IsReadOnly(forms::LinkTarget(state.listFileName))) {
-        ShowListFileProblem(nullptr, state.listFileName +
-                                         " は書き込みが禁止されているので、方程式の一覧を保存しません。ファイルは元のままです。");
-        return;
-    }
+    if (IsReadOnly(forms::LinkTarget(state.listFileName))) return SaveOutcome::FileReadOnly;
     const std::vector<std::string> merged = MergeEntries(state.loadedEntries, ListEntries(), onDisk);
     // A temporary file renamed over the old one: a failed write leaves the
     // old list as it was.
-    if (!forms::WriteListFile(state.listFileName, ListFileLines(merged)))
+    if (!forms::WriteListFile(state.listFileName, ListFileLines(merged))) return SaveOutcome::WriteFailed;
+    return SaveOutcome::Saved;
+}
+
+// Saves the list and says what kept it from the file. The owners of the
+// boxes are gone: the main form is closing.
+void SaveList(const ProgramState &state) {
+    switch (MergeIntoListFile(state)) {
+    case SaveOutcome::Saved: return;
+    case SaveOutcome::FileTooLarge: ShowListFileTooLarge(nullptr); return;
+    case SaveOutcome::FileUnreadable:
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " を読み込めなくなったので、方程式の一覧を保存しません。ファイルは元のままです。");
+        return;
+    case SaveOutcome::FileReadOnly:
+        ShowListFileProblem(nullptr, state.listFileName +
+                                         " は書き込みが禁止されているので、方程式の一覧を保存しません。ファイルは元のままです。");
+        return;
+    case SaveOutcome::WriteFailed:
         ShowListFileProblem(nullptr, state.listFileName +
                                          " に方程式の一覧を書き込めません。ファイルは元のままです。");
+        return;
+    }
 }
 
 // Appends `text` unless an entry is equal to it byte for byte.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/evaluate_array.h"
 #include "engine/record.h"
 #include "engine/stages.h"
 #include "numberformat.h"
@@ -59,8 +60,11 @@ constexpr StopRules kCheckRules{true, false, false, false, CompileCache::kIgnore
 // Any text but the one typed for the recorded formula runs the stages with
 // the compile cache. Out of line, so that the replay of a recorded text
 // runs without this path's frame.
-[[gnu::noinline]] int32_t CalculateFromText(const char *text, const Variables &at, double *result) {
-    return RunStages(text, at, CachedRules(), result);
+// The point is read back from EngineState, where CalculateFormula has put
+// it: the replay's path then keeps nothing across its comparison of texts.
+[[gnu::noinline]] int32_t CalculateFromText(const char *text, double *result) {
+    const EngineState &st = engineState;
+    return RunStages(text, Variables{st.x, st.y, st.z}, CachedRules(), result);
 }
 
 }  // namespace
@@ -82,7 +86,11 @@ int32_t ShowCachedCode() {
 static int32_t CalculateFormula(const char *text, double x, double y, double z, double *result) {
     SetVariables(x, y, z);
     if (IsRecordedText(text)) return ReplayAndDeliver(result);
-    return CalculateFromText(text, Variables{x, y, z}, result);
+    return CalculateFromText(text, result);
+}
+
+const EvaluationRecord *RecordAnsweringText(const char *text) {
+    return IsRecordedText(text) ? &evaluationRecord : nullptr;
 }
 
 int32_t CalculateShowingFatal(const char *text, double x, double y, double z, double *result) {

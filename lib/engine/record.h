@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/function_table.h"
 #include "engine/operators.h"
 
 namespace ostrel::engine {
@@ -79,7 +80,7 @@ struct Step {
 // its slot, or the value of the last step); then every kind of operation in
 // each form; then every function code read from a slot or from the step
 // before, so that a function step needs one dispatch only.
-constexpr int kFunctionCodeMax = 33;
+constexpr int kFunctionCodeMax = functions::kAcosech;  // the highest function code
 constexpr uint8_t kOpcodeStop = 0;
 constexpr uint8_t kOpcodeStopWithLast = 1;
 constexpr uint8_t kFirstKindOpcode = 2;

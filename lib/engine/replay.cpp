@@ -114,6 +114,8 @@ ZERKON_SEPARATE_DISPATCH int32_t ReplayAndDeliver(double *result) {
         ZERKON_KINDS(ZERKON_KIND_LABELS)
         ZERKON_FUNCTION_CODES(ZERKON_FUNCTION_LABELS)
     };
+    // One handler per opcode: the list of function codes above ends at the
+    // highest code of the table of functions.
     static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpcodeCount);
 #undef ZERKON_FUNCTION_LABELS
 #undef ZERKON_KIND_LABELS

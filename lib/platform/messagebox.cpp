@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "textcodec.h"
@@ -53,12 +53,11 @@ std::string BoxText(const char *title, const char *text, BoxIcon icon, bool wait
 // terminal's foreground group. A program fed from a file or a pipe, or run
 // in the background (where reading the terminal would stop it with
 // SIGTTIN), is not interactive.
-bool IsInteractive(int tty) {
+bool IsInteractive() {
     if (!isatty(STDIN_FILENO)) return false;
-    struct stat input {};
-    struct stat terminal {};
-    if (fstat(STDIN_FILENO, &input) != 0 || fstat(tty, &terminal) != 0) return false;
-    if (input.st_rdev != terminal.st_rdev) return false;
+    // tcgetsid answers only for the caller's controlling terminal.
+    const pid_t session = tcgetsid(STDIN_FILENO);
+    if (session < 0 || session != getsid(0)) return false;
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
@@ -66,7 +65,7 @@ void ShowOnConsole(const char *title, const char *text, BoxIcon icon) {
     // What the program printed before the box stays above it.
     std::fflush(stdout);
     int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0 || !IsInteractive(tty)) {
+    if (tty < 0 || !IsInteractive()) {
         if (tty >= 0) close(tty);
         WriteAll(STDERR_FILENO, BoxText(title, text, icon, false));
         return;

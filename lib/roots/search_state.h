@@ -63,6 +63,11 @@ struct SearchState {
 
 extern SearchState searchState;
 
+// Whether the sign-change scan and the all-roots search's grid evaluate
+// their points ahead, many at a time by the array evaluation (true), or each
+// through Num_Form_Calc; the roots, codes and points are the same either way.
+extern bool searchesEvaluateAhead;
+
 // Evaluates the formula at (x, y, z) through the library's cached evaluation
 // entry Num_Form_Calc (fatal boxes only, the formula compiled once per
 // search), called directly. Leaves the code in searchState.lastCode and

@@ -4,8 +4,8 @@
 // until |f| < 0.006 (strictly below, where the scan accepts <=), at most 14
 // steps, then tries the mirror image of the root about 0 as a second root.
 // It checks no argument but its count and root list (a null one is refused
-// with 110 and the fatal box, as the other searches refuse it) and shows no
-// other box of its own. It ends at the first
+// as a bad count in the fatal box, as the other searches refuse it) and
+// shows no other box of its own. It ends at the first
 // evaluation of the iteration that reports a code and returns that code with
 // count 0. On success it stores the root (and the mirror when that is a root
 // too), writes the count and returns 0; it never writes more than 2 roots.

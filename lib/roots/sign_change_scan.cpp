@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/evaluate_array.h"
 #include "ostrel.h"
 #include "roots/search_state.h"
 
@@ -43,6 +44,84 @@ constexpr int16_t kLastIteration = 19;
 // The list behind Brent_VB1 / Brent_VB2. Each Brent_VB1 overwrites it from
 // index 0; entries at or above the new count keep what earlier calls left.
 double internalRoots[kMaxRoots];
+
+// The scan's next points, evaluated together: from the point under way on,
+// each the one before plus the step (the points the scan forms, by the same
+// additions), up to the first beyond xhigh. The array evaluation gives each
+// the value and code that Num_Form_Calc gives there, so the scan takes them
+// one by one as if it had evaluated each on its own; the refinements
+// between them evaluate their secant points one at a time.
+struct ScanAhead {
+    double x[engine::kArrayChunkMax];
+    double value[engine::kArrayChunkMax];
+    int16_t code[engine::kArrayChunkMax];
+};
+
+// Process-wide like searchState: one search at a time.
+ScanAhead scanAhead;
+engine::ArrayWork scanArrayWork;
+
+// Which point of scanAhead the scan takes next, and how many it holds; a
+// pass keeps it in a variable of its own, so that taking a point is a
+// register's work.
+struct ScanCursor {
+    int32_t next = 0;
+    int32_t filled = 0;
+};
+
+// Evaluates the points from x on into scanAhead, when the cached entry
+// would replay a record for the formula's text and that record has a value
+// (a formula that is wrong is left to Num_Form_Calc, which shows its box).
+// Returns how many points it evaluated, 0 when it did not.
+int32_t EvaluateAhead(const char *formula, double x) {
+    const engine::EvaluationRecord *record = engine::RecordAnsweringText(formula);
+    if (record == nullptr || record->fatalCode != 0) return 0;
+    const SearchState &s = searchState;
+    ScanAhead &a = scanAhead;
+    int32_t n = 0;
+    for (double point = x; n < engine::kArrayChunkMax; point += s.step) {
+        a.x[n++] = point;
+        if (point > s.xhigh) break;
+    }
+    engine::ArrayPoints points;
+    points.x = a.x;
+    points.yFixed = s.y;
+    points.zFixed = s.z;
+    points.count = n;
+    engine::EvaluateArray(*record, points, scanArrayWork, a.value, a.code);
+    return n;
+}
+
+// The scan point after x: x + h, which the points evaluated ahead already
+// hold (formed by the same additions), so the scan need not wait for the
+// addition.
+[[gnu::always_inline]] inline double NextScanPoint(double x, double h, const ScanCursor &cursor) {
+    return cursor.next < cursor.filled ? scanAhead.x[cursor.next] : x + h;
+}
+
+// Evaluate for the scan point x: the same code and value, taken from the
+// points evaluated ahead. The host's progress hook is asked at every point
+// as it is taken, so it sees the points in the same order.
+[[gnu::always_inline]] inline int16_t EvaluateScanPoint(const char *formula, double x, ScanCursor &cursor) {
+    SearchState &s = searchState;
+    if (progressHandler != nullptr && HostStopsSearch(x)) {
+        s.lastCode = OSTREL_STOPPED_BY_HOST;
+        return s.lastCode;
+    }
+    const ScanAhead &a = scanAhead;
+    if (cursor.next >= cursor.filled || a.x[cursor.next] != x) {
+        cursor.next = 0;
+        cursor.filled = searchesEvaluateAhead ? EvaluateAhead(formula, x) : 0;
+        if (cursor.filled == 0) {
+            s.lastCode = static_cast<int16_t>(engine::CalculateShowingFatal(formula, x, s.y, s.z, &s.value));
+            return s.lastCode;
+        }
+    }
+    const int32_t k = cursor.next++;
+    s.lastCode = a.code[k];
+    if (s.lastCode == 0) s.value = a.value[k];
+    return s.lastCode;
+}
 
 // Whether a pass with step h, whose points are formed by repeated addition
 // from xlow, is sure to pass xhigh. Bounds that are not finite numbers, a
@@ -69,7 +148,7 @@ bool ScanCanEnd(double xlow, double xhigh, double h) {
 bool IsEmpty(const char *formula) { return formula == nullptr || formula[0] == '\0'; }
 
 // A search needs somewhere to write its count and its roots; a null one is
-// refused with 110, as the all-roots search refuses it.
+// refused with OSTREL_BAD_LOOP_COUNT, as the all-roots search refuses it.
 bool HasLists(const int32_t *count, const double *roots) { return count != nullptr && roots != nullptr; }
 
 bool IsFatal(int16_t code) { return OSTREL_IS_FATAL(code); }
@@ -142,9 +221,9 @@ void AcceptRoot(double *roots) {
 // the count is written. Returns true when the pass ends here (x beyond
 // xhigh, or a fatal code). The fixed variables are read from searchState,
 // so that nothing but the formula has to be kept across the evaluation.
-inline bool ScanPointEndsPass(const char *formula, double x, int32_t *count) {
+inline bool ScanPointEndsPass(const char *formula, double x, int32_t *count, ScanCursor &cursor) {
     SearchState &s = searchState;
-    const int16_t code = Evaluate(formula, x, s.y, s.z);
+    const int16_t code = EvaluateScanPoint(formula, x, cursor);
     const bool beyond = x > s.xhigh;
     if (beyond) *count = s.rootCount;
     return IsFatal(code) || beyond;
@@ -166,30 +245,36 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
     s.step = h;
     s.y = y;
     s.z = z;
+    ScanCursor cursor;
 
-    // The first point with a value.
-    s.xl = xlow;
+    // The first point with a value. The point under way and the left value
+    // are kept in variables as well as in searchState, so that taking the
+    // next point waits for no memory.
+    double x = xlow;
+    s.xl = x;
     for (;;) {
-        if (ScanPointEndsPass(formula, s.xl, count)) return s.lastCode;
+        if (ScanPointEndsPass(formula, x, count, cursor)) return s.lastCode;
         if (s.lastCode == 0) break;
-        s.xl += s.step;
+        x = NextScanPoint(x, h, cursor);
+        s.xl = x;
     }
-    s.fl = s.value;
-    s.xr = s.xl;
-    s.fr = s.fl;
+    double fl = s.value;
+    s.fl = fl;
+    s.xr = x;
+    s.fr = fl;
 
     for (;;) {
-        const double x = s.xr + s.step;
+        x = NextScanPoint(x, h, cursor);
         s.xr = x;
-        if (ScanPointEndsPass(formula, x, count)) return s.lastCode;
+        if (ScanPointEndsPass(formula, x, count, cursor)) return s.lastCode;
         // A point without a value is skipped; xl and fl stay, so a bracket
         // may span points where the formula has no value.
         if (s.lastCode != 0) continue;
         const double fr = s.value;
         s.fr = fr;
-        if (!Brackets(s.fl, fr)) {
+        if (!Brackets(fl, fr)) {
             s.xl = x;
-            s.fl = fr;
+            s.fl = fl = fr;
             continue;
         }
 
@@ -206,8 +291,8 @@ int16_t ScanPass(const char *formula, double xlow, double xhigh, double h, doubl
         }
         // The scan resumes from the bracket's right end, so its points are
         // the same whether or not a bracket was refined.
-        s.xl = s.xr = s.savedRight;
-        s.fl = s.fr = s.savedRightValue;
+        s.xl = s.xr = x;
+        s.fl = s.fr = fl = fr;
     }
 }
 
@@ -236,6 +321,9 @@ int16_t RunBrent(const char *formula, double xlow, double xhigh, double y, doubl
 }
 
 }  // namespace
+
+bool searchesEvaluateAhead = true;
+
 }  // namespace ostrel::roots
 
 using namespace ostrel::roots;

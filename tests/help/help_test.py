@@ -212,8 +212,9 @@ class Readme(unittest.TestCase):
 
 
 class InstalledTree(unittest.TestCase):
-    """cmake --install puts the help beside the programs and the pages and
-    manual pages where the system's tools look for them."""
+    """cmake --install puts the help and its pages in the data folder, where
+    the programs look for them, and the manual pages where the system's
+    tools look for them."""
 
     @classmethod
     def setUpClass(cls):
@@ -226,8 +227,10 @@ class InstalledTree(unittest.TestCase):
     def tearDownClass(cls):
         cls.prefix.cleanup()
 
-    def test_the_compiled_help_is_beside_the_programs(self):
-        self.assertEqual((self.root / "bin" / "zerkon.chm").read_bytes(), HELP_FILE.read_bytes())
+    def test_the_compiled_help_is_in_the_data_folder(self):
+        self.assertEqual((self.root / "share" / "zerkon" / "zerkon.chm").read_bytes(),
+                         HELP_FILE.read_bytes())
+        self.assertFalse((self.root / "bin" / "zerkon.chm").exists())
 
     def test_the_pages_are_in_the_data_folder(self):
         installed = self.root / "share" / "zerkon" / "help"

@@ -33,21 +33,22 @@ std::string InTree(const std::string &relative) { return (kMoved / relative).str
 
 // ---- Layout ------------------------------------------------------------
 
-struct Part {
+struct InstalledFile {
     const char *name;
     std::string path;  // from the tree's root
 };
 
-void PrintTo(const Part &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const InstalledFile &row, std::ostream *os) { *os << row.name; }
 
 const std::string kLib = ZERKON_LIBDIR;
 const std::string kCompanions = ZERKON_COMPANIONDIR;
 const std::string kData = ZERKON_DATADIR;
 
-std::vector<Part> Parts() {
-    std::vector<Part> parts = {
+std::vector<InstalledFile> InstalledFiles() {
+    std::vector<InstalledFile> files = {
         {"MenuProgram", std::string(ZERKON_BINDIR) + "/zerkon-menu"},
         {"BatchProgram", std::string(ZERKON_BINDIR) + "/zerkon-batch"},
+        {"ScriptCommand", std::string(ZERKON_BINDIR) + "/zerkon"},
         {"LibraryBySoname", kLib + "/libOstrel.so." ZERKON_VERSION_MAJOR},
         {"LibraryFile", kLib + "/libOstrel.so." ZERKON_VERSION},
         {"LibraryLinkName", kLib + "/libOstrel.so"},
@@ -64,26 +65,26 @@ std::vector<Part> Parts() {
         {"LibraryManualPage", std::string(ZERKON_MANDIR) + "/man3/libOstrel.3"},
     };
     if (ZERKON_FORMS_PROGRAMS) {
-        parts.push_back({"WindowProgram", std::string(ZERKON_BINDIR) + "/zerkon-window"});
-        parts.push_back({"ReportProgram", std::string(ZERKON_BINDIR) + "/zerkon-report"});
-        parts.push_back({"MainForm", kData + "/mainform.ui"});
-        parts.push_back({"ResultForm", kData + "/form2.ui"});
-        parts.push_back({"FontAliases", kData + "/fonts/zerkon-fonts.conf"});
+        files.push_back({"WindowProgram", std::string(ZERKON_BINDIR) + "/zerkon-window"});
+        files.push_back({"ReportProgram", std::string(ZERKON_BINDIR) + "/zerkon-report"});
+        files.push_back({"MainForm", kData + "/mainform.ui"});
+        files.push_back({"ResultForm", kData + "/form2.ui"});
+        files.push_back({"FontAliases", kData + "/fonts/zerkon-fonts.conf"});
     }
     if (ZERKON_HELP_INSTALLED) {
-        parts.push_back({"HelpFile", kData + "/zerkon.chm"});
-        parts.push_back({"HelpPages", kData + "/help/ja/codes.html"});
+        files.push_back({"HelpFile", kData + "/zerkon.chm"});
+        files.push_back({"HelpPages", kData + "/help/ja/codes.html"});
     }
-    return parts;
+    return files;
 }
 
-class InstalledPartTest : public ::testing::TestWithParam<Part> {};
+class InstalledFileTest : public ::testing::TestWithParam<InstalledFile> {};
 
-TEST_P(InstalledPartTest, LiesInItsFolder) {
+TEST_P(InstalledFileTest, LiesInItsFolder) {
     EXPECT_TRUE(fs::exists(InTree(GetParam().path))) << InTree(GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, InstalledPartTest, ::testing::ValuesIn(Parts()),
+INSTANTIATE_TEST_SUITE_P(Layout, InstalledFileTest, ::testing::ValuesIn(InstalledFiles()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Nothing in the tree names the prefix it was installed under: it works

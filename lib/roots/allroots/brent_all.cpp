@@ -17,8 +17,10 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/evaluate_array.h"
 #include "ostrel.h"
 #include "roots/allroots/allroots.h"
+#include "roots/allroots/samples.h"
 #include "roots/progress.h"
 #include "roots/search_state.h"
 
@@ -38,12 +40,60 @@ struct FormulaPoint {
     double z;
 };
 
+// The grid of the search under way, evaluated ahead: from the grid point
+// the search asked for on, every grid point to the upper bound in one array
+// evaluation, which gives each the code and value Num_Form_Calc gives there.
+// The search then takes them as it asks for them.
+constexpr int32_t kGridPoints = kAllRootsGridIntervals + 1;
+
+struct GridAhead {
+    double x[kGridPoints];
+    double value[kGridPoints];
+    int16_t code[kGridPoints];
+    int32_t next = 0;
+    int32_t filled = 0;
+};
+
+GridAhead gridAhead;
+engine::ArrayWork gridArrayWork;
+
+// Evaluates the grid from the grid point x on, while the search is sampling
+// its grid and the cached entry would replay a record without a fatal code
+// for the formula's text. False when it did not.
+bool EvaluateGridAhead(const FormulaPoint &point, double x) {
+    const AllRootsState &s = brentAllState;
+    GridAhead &a = gridAhead;
+    a.next = a.filled = 0;
+    if (!searchesEvaluateAhead || s.search.gridDone) return false;
+    const engine::EvaluationRecord *record = engine::RecordAnsweringText(point.formula);
+    if (record == nullptr || record->fatalCode != 0) return false;
+    int32_t k = 0;
+    while (k < kGridPoints && allroots::GridPoint(s, k) != x) ++k;
+    for (; k < kGridPoints; ++k) a.x[a.filled++] = allroots::GridPoint(s, k);
+    if (a.filled == 0) return false;
+    engine::ArrayPoints points;
+    points.x = a.x;
+    points.yFixed = point.y;
+    points.zFixed = point.z;
+    points.count = a.filled;
+    engine::EvaluateArray(*record, points, gridArrayWork, a.value, a.code);
+    return true;
+}
+
 int32_t EvaluateFormulaAt(void *context, double x, double *value) {
     const FormulaPoint &point = *static_cast<const FormulaPoint *>(context);
     // The host's progress hook, when one is installed, may end the search
     // here with a fatal code of its own.
     if (progressHandler != nullptr && HostStopsSearch(x)) return OSTREL_STOPPED_BY_HOST;
-    return Num_Form_Calc(point.formula, x, point.y, point.z, value);
+    // Grid points the search passes over (repeated ones) are left behind.
+    GridAhead &a = gridAhead;
+    while (a.next < a.filled && a.x[a.next] < x) ++a.next;
+    if ((a.next >= a.filled || a.x[a.next] != x) && !EvaluateGridAhead(point, x)) {
+        return Num_Form_Calc(point.formula, x, point.y, point.z, value);
+    }
+    const int32_t k = a.next++;
+    if (a.code[k] == 0) *value = a.value[k];
+    return a.code[k];
 }
 
 }  // namespace
@@ -62,6 +112,7 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
         return RefuseArguments(OSTREL_BAD_LOOP_COUNT);
 
     FormulaPoint point{formula, y, z};
+    gridAhead.next = gridAhead.filled = 0;
     BeginCountedProgress(kAllRootsBudget, kProgressInterval);
     const AllRootsOutcome outcome = FindAllRoots(brentAllState, EvaluateFormulaAt, &point, xlow, xhigh,
                                                  capacity, roots, multiplicity);

@@ -50,6 +50,8 @@ int32_t File(AllRootsState &s, int32_t from, double x, double f, bool hasValue) 
     return n;
 }
 
+}  // namespace
+
 double GridPoint(const AllRootsState &s, int32_t k) {
     if (k == kAllRootsGridIntervals) return s.search.xhigh;
     const double t = static_cast<double>(k) / kAllRootsGridIntervals;
@@ -58,6 +60,8 @@ double GridPoint(const AllRootsState &s, int32_t k) {
                                          : s.search.xlow * (1.0 - t) + s.search.xhigh * t;
     return std::fmin(std::fmax(x, s.search.xlow), s.search.xhigh);
 }
+
+namespace {
 
 // Samples the first and the last grid interval at kBoundGrading points
 // that halve their distance to the bound each time. Roots crowding toward

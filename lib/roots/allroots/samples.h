@@ -92,6 +92,9 @@ int32_t EvaluateAt(AllRootsState &s, double x, double *value);
 //           has spent its own budget.
 int32_t SampleAt(AllRootsState &s, int32_t from, double x);
 
+// The grid point k (0 to kAllRootsGridIntervals) of the search on s.
+double GridPoint(const AllRootsState &s, int32_t k);
+
 // Samples the uniform grid of kAllRootsGridIntervals intervals, both bounds
 // included, and in the first and the last grid interval points that halve
 // their distance to the bound (at 2^-1 .. 2^-10 of a grid step), until the

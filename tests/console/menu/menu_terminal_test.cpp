@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -136,15 +137,20 @@ FileFedRun RunFedFromFile(const std::string &input, bool background) {
 
     // Keep the terminal drained until the shell ends, for at most 10 s.
     int status = 0;
-    for (int waited = 0;; waited += 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
         pollfd fd{master, POLLIN, 0};
+        bool drained = false;
         if (poll(&fd, 1, 20) > 0) {
             char buffer[4096];
             const ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0) run.terminal.append(buffer, static_cast<size_t>(n));
+            drained = n > 0;
         }
         if (waitpid(shell, &status, WNOHANG) == shell) break;
-        if (waited > 10000) {
+        // A terminal nobody holds any more reports a hang-up at once.
+        if (!drained) usleep(5000);
+        if (std::chrono::steady_clock::now() > deadline) {
             run.timedOut = true;
             kill(shell, SIGKILL);
             waitpid(shell, &status, 0);

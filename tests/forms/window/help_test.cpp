@@ -114,6 +114,20 @@ TEST_F(Help, PagesOfTheInstalledTreeAreFoundFromTheProgramsFolder) {
     EXPECT_TRUE(Browser()->source().toLocalFile().endsWith("/share/zerkon/help/ja/codes.html"));
 }
 
+TEST_F(Help, HelpFileOfTheInstalledTreeGoesToTheViewer) {
+    Start();
+    const std::string installedBin = programFolder_.Path() + "/bin/";
+    const std::string installedData = programFolder_.Path() + "/share/zerkon/";
+    std::filesystem::create_directories(installedBin);
+    std::filesystem::create_directories(installedData);
+    std::ofstream(installedData + "zerkon.chm") << "help";
+    window::SetHelpFolderForTesting(installedBin);
+    ChooseHelp();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(opened_[0], installedData + "zerkon.chm")) << opened_[0];
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(Help, ChoosingHelpAgainShowsTheSameWindow) {
     Start();
     PutPagesBesideTheProgram();

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zerkon::testwindow {
 namespace {
@@ -270,7 +273,18 @@ TEST_F(ListFile, ReadOnlyFileIsLeftAsItIs) {
     Start();
     EXPECT_EQ(EntriesCp932(), std::vector<std::string>{"x-1"});
     Run("x-3");
+    // While its box waits for the user, the folder is not locked: another
+    // window closing meanwhile saves its list.
+    bool folderFree = false;
+    forms::MessageBoxSeam recording;
+    recording = forms::SetMessageBoxSeam([&](const forms::MessageBoxRequest &request) {
+        const int folder = open(folder_.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        folderFree = folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0;
+        if (folder >= 0) close(folder);
+        return recording(request);
+    });
     End();
+    EXPECT_TRUE(folderFree);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_TRUE(boxes_[0].text.contains(kListFile));
     EXPECT_EQ(boxes_[0].icon, forms::Icon::Exclamation);

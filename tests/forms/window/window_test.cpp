@@ -521,10 +521,14 @@ TEST_F(WindowProgram, EquationThousandsOfPixelsWideStaysInRange) {
 
 // ---- Typing in the equation's field ----
 
-// Types text into COMBO1's field key by key, as a user would.
+// Types text into COMBO1's field key by key, as a user would: in the
+// active window, with the keyboard in the field.
 void TypeInto(QComboBox *combo, const QString &text) {
     QLineEdit *field = combo->lineEdit();
+    combo->window()->activateWindow();
     field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(field, &press);
@@ -551,6 +555,11 @@ TEST_P(TypedEquation, RunsAsTyped) {
     Start();
     Combo()->setEditText("");
     TypeInto(Combo(), Utf8(row.typed));
+    EXPECT_EQ(Combo()->currentText(), Utf8(row.typed));
+    // A mouse click on the button takes the keyboard from the field first:
+    // the field's editing is finished there.
+    form_->Control("BUTTON1")->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
     EXPECT_EQ(Combo()->currentText(), Utf8(row.typed));
     Click("BUTTON1");
     EXPECT_EQ(window::State().equation, row.typed);

@@ -1,9 +1,12 @@
 // Squares and cubes computed without pow must be pow's value bit for bit:
 // over special bases, over millions of bases of every magnitude the fast
-// way covers and beyond, and over bases whose exact power lies on or near
-// halfway between two doubles (where rounding could go either way). Both
-// ways of finding the exact product are held to it, and so is "^" through
-// the engine.
+// way covers and beyond, over bases whose exact power lies on or near
+// halfway between two doubles (where rounding could go either way), and
+// over bases whose powers lie just outside the margin around halfway within
+// which pow is still called, where pow's error bound is tightest. Every way
+// of finding the exact product is held to it (the inline one the build
+// chose, splitting, the fused multiply-add), and so is "^" through the
+// engine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +121,54 @@ TEST(SquareOrCube, BasesWithPowersOnOrNearHalfwayGivePowsValue) {
         }
     }
     EXPECT_EQ(CountDifferences(bases), 0);
+}
+
+// The exact power's distance from the double it rounds to, in units in the
+// last place of that double, and whether that double is pow's value without
+// a call of pow.
+struct Distance {
+    double units;
+    bool withoutPow;
+};
+
+Distance DistanceOfPower(double base, double exponent) {
+    double value = 0.0;
+    const bool withoutPow = engine::power::SquareOrCubeWithoutPow<engine::power::BySplitting>(base, exponent, &value);
+    const double square = base * base;
+    const double squareError = engine::power::BySplitting::Error(base, base, square);
+    double residual = squareError;
+    if (exponent == 3.0) {
+        const double cube = square * base;
+        const double tail = engine::power::BySplitting::Error(square, base, cube) + squareError * base;
+        residual = tail - ((cube + tail) - cube);
+    }
+    int binade = 0;
+    std::frexp(value, &binade);
+    return {std::fabs(residual) / std::ldexp(1.0, binade - 53), withoutPow};
+}
+
+// The margin is as tight as pow's stated bound allows: every base whose
+// power lies less than 0.479 units from its double (0.021 from halfway) is
+// computed without pow, and pow agrees with it on 100,000 such bases of each
+// exponent lying as near halfway as the margin lets them (0.47 to 0.4794
+// units from their double), the bases where pow is most likely to round
+// the other way if the bound were wrong.
+TEST(SquareOrCube, BasesJustOutsideTheMarginGivePowsValue) {
+    std::mt19937_64 generator(20261217);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-95, 95);
+    for (double power : {2.0, 3.0}) {
+        std::vector<double> bases;
+        while (bases.size() < 100'000) {
+            const double base = std::ldexp(mantissa(generator), exponent(generator));
+            const Distance d = DistanceOfPower(base, power);
+            if (d.units < 0.479) {
+                ASSERT_TRUE(d.withoutPow) << std::hexfloat << base << " ^ " << power;
+            }
+            if (d.withoutPow && d.units >= 0.47) bases.push_back(generator() % 2 == 0 ? base : -base);
+        }
+        EXPECT_EQ(CountDifferences(bases), 0) << "exponent " << power;
+    }
 }
 
 // "^" with exponent 2 or 3 keeps the language's rules for what is not a

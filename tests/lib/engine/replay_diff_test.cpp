@@ -3,6 +3,9 @@
 // evaluate on the text) at many points. For every formula and point both
 // must give the same code and the same value to the bit (any NaN equals any
 // NaN), and Num_Form_Calc must deliver the value exactly when the code is 0.
+// The array evaluation of the same record is held to Num_Form_Calc at every
+// point in the same way, in chunks of several sizes, the last one partly
+// filled, with y and z given per point or fixed.
 // The formulas come from a table of named structures and from a seeded
 // generator that mixes every operator, sign, function name and guard, runs
 // of "$" that name no value, stray characters, juxtapositions, literals that
@@ -16,6 +19,7 @@
 
 #include "engine/function_table.h"
 #include "engine/record.h"
+#include "engine/evaluate_array.h"
 #include "engine_test_support.h"
 
 namespace ostrel::test {
@@ -348,6 +352,189 @@ TEST_F(EngineTest, ReplayedFatalCodeIsShownEveryTime) {
         EXPECT_EQ(engineState.result, 0.0);
         ExpectBoxes(FatalBox(100));
     }
+}
+
+
+// ---- The array evaluation ----------------------------------------------------
+
+// 150 points: every point of kPoints, then the same moved along x, so that
+// each chunk size below leaves a last chunk only partly filled.
+std::vector<Point> ArrayPointsOfTest() {
+    std::vector<Point> points;
+    for (int k = 0; k < 150; ++k) {
+        const Point &p = kPoints[static_cast<size_t>(k) % kPoints.size()];
+        points.push_back({p.x + 0.37 * (k / static_cast<int>(kPoints.size())), p.y, p.z});
+    }
+    return points;
+}
+
+struct ArrayOutcome {
+    std::vector<double> values;
+    std::vector<int16_t> codes;
+};
+
+ArrayOutcome PerPoint(const std::string &formula, const std::vector<Point> &points, bool fixedYz) {
+    ArrayOutcome out{std::vector<double>(points.size(), kSentinel), {}};
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double y = fixedYz ? 2.0 : points[i].y;
+        const double z = fixedYz ? 3.0 : points[i].z;
+        out.codes.push_back(static_cast<int16_t>(Num_Form_Calc(formula.c_str(), points[i].x, y, z, &out.values[i])));
+    }
+    return out;
+}
+
+engine::ArrayWork arrayWork;
+
+ArrayOutcome InArrays(const engine::EvaluationRecord &record, const std::vector<Point> &points, bool fixedYz,
+                      int32_t chunkSize, engine::ArrayInstructions instructions) {
+    std::vector<double> x, y, z;
+    for (const Point &p : points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+        z.push_back(p.z);
+    }
+    engine::ArrayPoints in;
+    in.x = x.data();
+    in.y = fixedYz ? nullptr : y.data();
+    in.z = fixedYz ? nullptr : z.data();
+    in.yFixed = 2.0;
+    in.zFixed = 3.0;
+    in.count = static_cast<int32_t>(points.size());
+    ArrayOutcome out{std::vector<double>(points.size(), kSentinel), std::vector<int16_t>(points.size(), -1)};
+    arrayWork.instructions = instructions;
+    engine::EvaluateArray(record, in, arrayWork, out.values.data(), out.codes.data(), chunkSize);
+    return out;
+}
+
+// Both ways the chunks can run: with the processor's widest instructions
+// and with the portable ones.
+const engine::ArrayInstructions kInstructions[] = {engine::ArrayInstructions::kBest,
+                                                   engine::ArrayInstructions::kPortable};
+
+const char *NameOf(engine::ArrayInstructions instructions) {
+    return instructions == engine::ArrayInstructions::kBest ? "best" : "portable";
+}
+
+// The first difference between got and expected, reported; false when
+// there is one.
+bool SameOutcomes(const ArrayOutcome &got, const ArrayOutcome &expected, const std::string &formula,
+                  const std::vector<Point> &points, const std::string &how) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool sameValue = Bits(got.values[i]) == Bits(expected.values[i]) ||
+                               (std::isnan(got.values[i]) && std::isnan(expected.values[i]));
+        if (got.codes[i] == expected.codes[i] && sameValue) continue;
+        ADD_FAILURE() << Describe(formula, points[i]) << how << ": code " << got.codes[i] << " value "
+                      << got.values[i] << " in arrays, code " << expected.codes[i] << " value "
+                      << expected.values[i] << " by Num_Form_Calc";
+        return false;
+    }
+    return true;
+}
+
+// Compares the array evaluation of formula (compiled by Num_Form_Calc) with
+// Num_Form_Calc at every point; returns false after the first difference.
+bool ArraysAgree(const std::string &formula) {
+    const std::vector<Point> points = ArrayPointsOfTest();
+    double first = 0.0;
+    Num_Form_Calc(formula.c_str(), points[0].x, points[0].y, points[0].z, &first);
+    const engine::EvaluationRecord *record = engine::RecordAnsweringText(formula.c_str());
+    if (record == nullptr) return true;  // a fatal code before any record: no array evaluation
+    for (bool fixedYz : {false, true}) {
+        const ArrayOutcome expected = PerPoint(formula, points, fixedYz);
+        for (int32_t chunkSize : {1, 7, 64}) {
+            for (engine::ArrayInstructions instructions : kInstructions) {
+                const ArrayOutcome got = InArrays(*record, points, fixedYz, chunkSize, instructions);
+                const std::string how = std::string(fixedYz ? " (y, z fixed)" : "") + " in chunks of " +
+                                        std::to_string(chunkSize) + " with the " + NameOf(instructions) +
+                                        " instructions";
+                if (!SameOutcomes(got, expected, formula, points, how)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_P(StructureTest, ArraysEqualNumFormCalcAtEveryPoint) { ArraysAgree(GetParam().formula); }
+
+TEST_F(EngineTest, GeneratedFormulasAgreeInArrays) {
+    Generator generator(20261218);
+    for (int i = 0; i < 4000 && !HasFailure(); ++i) {
+        const std::string formula = generator.Formula();
+        if (formula.size() > 990) continue;
+        ArraysAgree(formula);
+    }
+}
+
+// Squares and cubes of a column go through their own vector loop: at bases
+// whose powers lie on or next to halfway, and at bases of every magnitude,
+// they are pow's values.
+TEST_F(EngineTest, ArraySquaresAndCubesArePowsValues) {
+    volatile double two = 2.0;
+    volatile double three = 3.0;
+    std::vector<double> bases = {0.0, -0.0, 1e-200, -1e200, kInf, kNaN, 0x1p-100, 0x1p100, -3.3, 0.37};
+    for (uint64_t m = (1ULL << 27) - 300; m < (1ULL << 27); ++m) bases.push_back(std::ldexp(static_cast<double>(m), -26));
+    for (uint64_t m = (1ULL << 17); m < (1ULL << 17) + 300; ++m) bases.push_back(-std::ldexp(static_cast<double>(m), -17));
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    for (int i = 0; i < 2000; ++i) bases.push_back(std::ldexp(mantissa(random), static_cast<int>(random() % 240) - 120));
+    for (const char *formula : {"x^2", "x^3", "x^-(0-2)", "(x*1)^3"}) {
+        double value = 0.0;
+        Num_Form_Calc(formula, 1.5, 0, 0, &value);
+        const engine::EvaluationRecord *record = engine::RecordAnsweringText(formula);
+        ASSERT_NE(record, nullptr) << formula;
+        engine::ArrayPoints in;
+        in.x = bases.data();
+        in.count = static_cast<int32_t>(bases.size());
+        for (engine::ArrayInstructions instructions : kInstructions) {
+            std::vector<double> values(bases.size());
+            std::vector<int16_t> codes(bases.size());
+            arrayWork.instructions = instructions;
+            engine::EvaluateArray(*record, in, arrayWork, values.data(), codes.data());
+            const double exponent = std::strchr(formula, '3') != nullptr ? three : two;
+            for (size_t i = 0; i < bases.size(); ++i) {
+                ASSERT_EQ(codes[i], 0) << formula << " at " << bases[i];
+                ASSERT_TRUE(SameValue(values[i], std::pow(bases[i], exponent)))
+                    << formula << " with the " << NameOf(instructions) << " instructions at " << std::hexfloat
+                    << bases[i] << ": " << values[i];
+            }
+        }
+    }
+}
+
+// A formula whose text is wrong gives its fatal code at every point and no
+// value; an empty array is left alone.
+TEST_F(EngineTest, ArrayOfWrongFormulaGivesItsFatalCodeEverywhere) {
+    double value = 0.0;
+    ASSERT_EQ(Num_Form_Calc("x+sgn(x)", 1, 0, 0, &value), 100);
+    const engine::EvaluationRecord *record = engine::RecordAnsweringText("x+sgn(x)");
+    ASSERT_NE(record, nullptr);
+    const double xs[3] = {1, 2, 3};
+    double values[3] = {kSentinel, kSentinel, kSentinel};
+    int16_t codes[3] = {0, 0, 0};
+    engine::ArrayPoints in;
+    in.x = xs;
+    in.count = 3;
+    engine::EvaluateArray(*record, in, arrayWork, values, codes);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(codes[i], 100);
+        EXPECT_EQ(values[i], kSentinel);
+    }
+    in.count = 0;
+    codes[0] = -1;
+    engine::EvaluateArray(*record, in, arrayWork, values, codes);
+    EXPECT_EQ(codes[0], -1);
+}
+
+// Only the text typed as compiled has a record to evaluate in arrays.
+TEST_F(EngineTest, RecordAnswersOnlyTheTextTypedAsCompiled) {
+    double value = 0.0;
+    ASSERT_EQ(Num_Form_Calc("x*2+1", 1, 0, 0, &value), 0);
+    EXPECT_NE(engine::RecordAnsweringText("x*2+1"), nullptr);
+    EXPECT_EQ(engine::RecordAnsweringText("x*2+2"), nullptr);
+    EXPECT_EQ(engine::RecordAnsweringText("X*2+1"), nullptr);  // replayed, but after normalising
+    EXPECT_EQ(engine::RecordAnsweringText(nullptr), nullptr);
+    Num_Form_Calc1("x", nullptr);  // an uncached entry forgets the record
+    EXPECT_EQ(engine::RecordAnsweringText("x*2+1"), nullptr);
 }
 
 }  // namespace

@@ -240,9 +240,9 @@ void PrintTo(const NullListCase &c, std::ostream *os) { *os << c.name; }
 
 class NullListTest : public BoxRecordingTest, public ::testing::WithParamInterface<NullListCase> {};
 
-// A count or root list the search cannot write is refused with 110 before
+// A count or root list the search cannot write is refused as a bad count before
 // anything is evaluated, as BrentAll refuses it.
-TEST_P(NullListTest, RefusedWith110) {
+TEST_P(NullListTest, RefusedAsABadCount) {
     const NullListCase &c = GetParam();
     int32_t count = kCountGuard;
     double roots[kCallerRoom];
@@ -255,9 +255,9 @@ TEST_P(NullListTest, RefusedWith110) {
     case Entry::BrentEx: code = BrentEx("x^3-3*x+1", 2000, -10, 10, 0, 0, countArg, rootsArg); break;
     case Entry::BrentVB1: code = Brent_VB1("x^3-3*x+1", -10, 10, 0, 0, countArg); break;
     }
-    EXPECT_EQ(code, 110);
+    EXPECT_EQ(code, OSTREL_BAD_LOOP_COUNT);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(110, kCountMessage));
+    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(OSTREL_BAD_LOOP_COUNT, kCountMessage));
     if (!c.nullCount) {
         EXPECT_EQ(count, kCountGuard);
     }

@@ -118,9 +118,9 @@ void PrintTo(const NullListCase &c, std::ostream *os) { *os << c.name; }
 
 class SecantNullListTest : public BoxRecordingTest, public ::testing::WithParamInterface<NullListCase> {};
 
-// A count or root list the search cannot write is refused with 110 and the
+// A count or root list the search cannot write is refused as a bad count and the
 // fatal box before anything is evaluated.
-TEST_P(SecantNullListTest, RefusedWith110) {
+TEST_P(SecantNullListTest, RefusedAsABadCount) {
     const NullListCase &c = GetParam();
     int32_t count = kCountGuard;
     double roots[kCallerRoom] = {kGuard, kGuard, kGuard, kGuard};
@@ -128,9 +128,9 @@ TEST_P(SecantNullListTest, RefusedWith110) {
     double *rootsArg = c.nullRoots ? nullptr : roots;
     const int32_t code = c.varied == Varied::X ? Secant("x*x-2", 1, 2, 0.1, 0, 0, countArg, rootsArg)
                                                : Secant1("y*y-2", 1, 2, 0.1, 0, 0, countArg, rootsArg);
-    EXPECT_EQ(code, 110);
+    EXPECT_EQ(code, OSTREL_BAD_LOOP_COUNT);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(110, "  ループ回数が間違っています。"));
+    EXPECT_EQ(Boxes()[0].text, BoxRecordingTest::FatalText(OSTREL_BAD_LOOP_COUNT, "  ループ回数が間違っています。"));
     if (!c.nullCount) {
         EXPECT_EQ(count, kCountGuard);
     }
