@@ -15,8 +15,9 @@ namespace {
 constexpr double kNarrowLobe = 4.0;
 // Gaps in a narrow lobe are at most this share of its width.
 constexpr double kLobeSpacing = 4.0;
-// A lobe is sampled at the spacing its narrower neighbour asks for, but
-// never finer than a kNeighbourReach-th of its own spacing.
+// A lobe is sampled at the spacing a narrower neighbour asks for, but the
+// width it is sampled against is never below a kNeighbourReach-th of its
+// own.
 constexpr double kNeighbourReach = 16.0;
 
 // Whether sample n may belong to a lobe: a value other than 0, not in noise.

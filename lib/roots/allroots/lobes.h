@@ -4,9 +4,11 @@
 // 0.001, a Chebyshev polynomial of high degree near +-1), a lobe holds one
 // or two samples and a pair of roots hides between samples that share a
 // sign. A narrow lobe is therefore sampled until no gap between its
-// samples is wider than a kLobeSpacing-th of the lobe: the sampling follows
-// the local spacing of the roots, and a hidden lobe then shows as a change
-// of sign or a dip of |f|, which the usual treatments take over.
+// samples is wider than a kLobeSpacing-th of the lobe, or of a narrower
+// lobe it meets at a root (one lobe in the samples may be several seen
+// through samples spaced at their period): the sampling follows the local
+// spacing of the roots, and a hidden lobe then shows as a change of sign
+// or a dip of |f|, which the usual treatments take over.
 #pragma once
 
 #include <cstdint>

@@ -127,10 +127,11 @@ std::vector<Expected> ChirpRoots() {
     return out;
 }
 
-// x sin(1/x) over 0.001..1: 1/(k pi) for k = 318..1, in ascending order.
-std::vector<Expected> XSinOneOverXRoots() {
+// x sin(1/x) from just below 1/(last pi) to 1: 1/(k pi) for k = last..1,
+// in ascending order.
+std::vector<Expected> XSinOneOverXRoots(int last) {
     std::vector<Expected> out;
-    for (int k = 318; k >= 1; --k) out.push_back({1.0 / (k * kPi), kSignChanging, kSimple});
+    for (int k = last; k >= 1; --k) out.push_back({1.0 / (k * kPi), kSignChanging, kSimple});
     return out;
 }
 
@@ -260,10 +261,13 @@ std::vector<HardCase> HardCases() {
         // roots of x sin(1/x) lie in the first grid step; T_500 has ten
         // roots within a grid step of each bound; sin(200 x) has a root
         // every 0.0157 against a grid step of 0.0195. Closed forms.
-        {"XSinOneOverX", "x*sin(1/x)", 0.001, 1, XSinOneOverXRoots()},
+        {"XSinOneOverX", "x*sin(1/x)", 0.001, 1, XSinOneOverXRoots(318)},
+        // 424 of its 636 roots lie in the first grid step: that grid
+        // interval's budget grows with the roots resolved in it.
+        {"XSinOneOverXToHalfAThousandth", "x*sin(1/x)", 0.0005, 1, XSinOneOverXRoots(636)},
         // The same roots of sin(1/x), where the rounding of 1/x makes every
         // root a band of noise a few ulps wide.
-        {"SinOneOverX", "sin(1/x)", 0.001, 1, XSinOneOverXRoots()},
+        {"SinOneOverX", "sin(1/x)", 0.001, 1, XSinOneOverXRoots(318)},
         {"ChebyshevDegree500", "cos(500*acos(x))", -1, 1, ChebyshevRoots(500)},
         {"SinTwoHundredX", "sin(200*x)", -10, 10, SinTwoHundredXRoots()},
 
