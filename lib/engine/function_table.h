@@ -114,10 +114,13 @@ constexpr bool IsPrefixPlus(const char *name, const char *prefix, const char *ba
     return SameText(name + i, base);
 }
 
-constexpr const FunctionRow *RowOf(FunctionCode code) {
+// The name of a function code, or "" for none. A name rather than a row
+// pointer keeps the checks constant under the undefined-behaviour
+// sanitizer, which tests every pointer it follows.
+constexpr const char *NameOf(FunctionCode code) {
     for (const FunctionRow &row : kFunctions)
-        if (row.code == code) return &row;
-    return nullptr;
+        if (row.code == code) return row.name;
+    return "";
 }
 
 constexpr bool LengthsAreTheNames() {
@@ -150,17 +153,17 @@ constexpr bool WholeNamesFitTheLookUp() {
 constexpr bool InversesFollowTheirFunctions() {
     for (const FunctionRow &row : kFunctions) {
         if (row.finding != Finding::kHyperbolic) continue;
-        const FunctionRow *inverse = RowOf(static_cast<FunctionCode>(row.code + kInverseHyperbolicOffset));
-        if (inverse == nullptr || !IsPrefixPlus(inverse->name, "a", row.name)) return false;
+        const char *inverse = NameOf(static_cast<FunctionCode>(row.code + kInverseHyperbolicOffset));
+        if (!IsPrefixPlus(inverse, "a", row.name)) return false;
     }
     return true;
 }
 
 // The prefixed names the look-up makes by hand.
 constexpr bool PrefixedNamesAreTheirBases() {
-    return IsPrefixPlus(RowOf(kAcosec)->name, "a", RowOf(kCosec)->name) &&
-           IsPrefixPlus(RowOf(kCosech)->name, "co", RowOf(kSech)->name) &&
-           IsPrefixPlus(RowOf(kAcosech)->name, "a", RowOf(kCosech)->name);
+    return IsPrefixPlus(NameOf(kAcosec), "a", NameOf(kCosec)) &&
+           IsPrefixPlus(NameOf(kCosech), "co", NameOf(kSech)) &&
+           IsPrefixPlus(NameOf(kAcosech), "a", NameOf(kCosech));
 }
 
 }  // namespace table_checks

@@ -316,10 +316,13 @@ private:
     std::string path_;
 };
 
-[[maybe_unused]] std::string FileText(const std::string &path) {
+#ifdef ZERKON_CLI_PLOT
+// The whole of a written file (the plot tests read their pictures back).
+std::string FileText(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+#endif
 
 // ---- The user's encoding ---------------------------------------------------------
 
