@@ -25,8 +25,13 @@ constexpr RootCase kClosePair{"(x-1)*(x-1.0001)", -10, 10};
 constexpr RootCase kTouching{"cos(x)+1", -10, 10};
 constexpr RootCase kDomainEdges{"sqrt(1-x*x)", -1.3, 1.7};
 constexpr RootCase kPoles{"tan(x)", 1, 4};
+constexpr RootCase kRootsBelowPoles{"tan(x)-1000", 0, 20};
+constexpr RootCase kCrowdingAtBounds{"cos(100*acos(x))", -1, 1};
+constexpr RootCase kRootBetweenPoles{"1/(x-1)+1/(x-1.000001)", 0, 3};
+constexpr RootCase kRootsCrowdingInside{"x*sin(1/x)", 0.001, 1};
+constexpr RootCase kRootsBelowGridStep{"sin(200*x)", -10, 10};
 
-constexpr int kRoom = 100;
+constexpr int kRoom = 1400;
 
 struct Counted {
     const char *formula;
@@ -76,5 +81,10 @@ BENCHMARK_CAPTURE(AllRootsBrentAll, DomainEdges, kDomainEdges)->Unit(benchmark::
 BENCHMARK_CAPTURE(AllRootsBrent, DomainEdges, kDomainEdges)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AllRootsBrentAll, Poles, kPoles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AllRootsBrent, Poles, kPoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, RootsBelowPoles, kRootsBelowPoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, CrowdingAtBounds, kCrowdingAtBounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, RootBetweenPoles, kRootBetweenPoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, RootsCrowdingInside, kRootsCrowdingInside)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AllRootsBrentAll, RootsBelowGridStep, kRootsBelowGridStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,8 +5,9 @@
 // 14 steps. Every search must
 //   - give 0, a warning or a fatal code of the classes it documents,
 //     and a fatal box exactly when the code is fatal;
-//   - write a count of 0 to 10 (BrentAll: at least 0, warning 30 when it is
-//     above the capacity; Secant: 0 to 2);
+//   - write a count of 0 to 10 (BrentAll: at least 0, warning 31 when it
+//     reached its budget, else warning 30 exactly when the count is above
+//     the capacity; Secant: 0 to 2);
 //   - store each root within [xlow, xhigh] with |f(root)| <= 0.006 by
 //     Num_Form_Calc (BrentAll: in ascending order, each flagged 1 or 2);
 //   - write nothing past the roots it counts (guard values) and write no
@@ -168,12 +169,14 @@ void RunBrentAll(const std::string &formula, Input &input) {
     RootList list;
     const int code = BrentAll(formula.c_str(), xlow, xhigh, y, z, passed, &list.count, list.roots,
                               withFlags ? list.flags : nullptr);
-    FUZZ_CHECK(code == 0 || code == 30 || code == 101 || code == 109 || code == 110 || IsEvaluationFatal(code));
+    FUZZ_CHECK(code == 0 || code == 30 || code == 31 || code == 101 || code == 109 || code == 110 || IsEvaluationFatal(code));
     CheckBoxes(code >= 100 ? 1 : 0, code);
     if (passed < 0) FUZZ_CHECK(code == 110 || code == 109 || code == 101);
     FUZZ_CHECK(list.count >= 0);
     if (code >= 100) FUZZ_CHECK(list.count == 0);
-    if (code < 100) FUZZ_CHECK((code == 30) == (list.count > passed));
+    // 31 (the budget reached) comes before 30 (more roots than room).
+    if (code == 0) FUZZ_CHECK(list.count <= passed);
+    if (code == 30) FUZZ_CHECK(list.count > passed);
     const int room = passed < 0 ? 0 : passed;
     const int stored = list.count < room ? list.count : room;
     for (int i = 0; i < stored; ++i) {

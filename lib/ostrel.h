@@ -181,11 +181,13 @@ OSTREL_API double Brent_VB2(int16_t index);
  * computed formula is rounding noise over a short stretch, is one root in
  * the middle of that stretch. *count receives the number of roots that exist.
  *
- * Returns 0; OSTREL_MORE_ROOTS_THAN_ROOM (warning, no box) when more roots
- * exist than capacity; in a fatal box: OSTREL_EMPTY_FORMULA, OSTREL_BAD_BOUNDS
- * when the bounds are not finite or xlow is not below xhigh,
- * OSTREL_BAD_LOOP_COUNT when capacity is negative, count is NULL or roots is
- * NULL with capacity > 0 (capacity 0 only counts); or
+ * Returns 0; OSTREL_BUDGET_REACHED (warning, no box) when the search
+ * reached its evaluation budget, so that some roots may be missing from the
+ * list and the count; else OSTREL_MORE_ROOTS_THAN_ROOM (warning, no box)
+ * when more roots exist than capacity; in a fatal box: OSTREL_EMPTY_FORMULA,
+ * OSTREL_BAD_BOUNDS when the bounds are not finite or xlow is not below
+ * xhigh, OSTREL_BAD_LOOP_COUNT when capacity is negative, count is NULL or
+ * roots is NULL with capacity > 0 (capacity 0 only counts); or
  * the fatal code of a formula that does not compile (*count stays 0). */
 OSTREL_API int32_t BrentAll(const char *formula, double xlow, double xhigh, double y,
                             double z, int32_t capacity, int32_t *count, double *roots,

@@ -58,8 +58,10 @@ Found SearchAll(const Problem &p) {
         found.code = BrentAll(p.formula.c_str(), p.xlow, p.xhigh, p.y, p.z, room, &count, found.roots.data(),
                               found.flags.data());
         found.evaluations = ostrel_brent_all_evaluations();
-        // More roots than room: once more with room for every one.
-        if (found.code == OSTREL_MORE_ROOTS_THAN_ROOM && count > room) {
+        // More roots than room: once more with room for every one. A search
+        // cut short by its budget (OSTREL_BUDGET_REACHED) may also have found
+        // more roots than room; its warning comes before the other.
+        if (!OSTREL_IS_FATAL(found.code) && count > room) {
             room = count;
             continue;
         }

@@ -60,9 +60,11 @@ struct Problem {
 
 // ---- Roots --------------------------------------------------------------------------
 
-// The code the plot tells apart besides the fatal ones (OSTREL_IS_FATAL);
+// The codes the plot tells apart besides the fatal ones (OSTREL_IS_FATAL);
 // the library's table holds their messages.
 constexpr std::int32_t kMoreRootsThanListCode = OSTREL_MORE_ROOTS_THAN_ROOM;
+// The all-roots search reached its evaluation budget: the list may be short.
+constexpr std::int32_t kBudgetReachedCode = OSTREL_BUDGET_REACHED;
 
 // Roots the plot's list holds; when more exist, the all-roots search says
 // so with its warning 30.

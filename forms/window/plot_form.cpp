@@ -262,6 +262,8 @@ private:
         if (all.code == plot::kMoreRootsThanListCode)
             text += Text("\n警告 30: 一覧に入りきらない解があります。一覧とグラフには最初の %1 個を示します。")
                         .arg(all.roots.size());
+        if (all.code == plot::kBudgetReachedCode)
+            text += Text("\n警告 31: 評価回数の上限に達したため、見つけていない解があるかもしれません。");
         text += Text("\n実　行 (Brent): 解 %1 個、コード %2").arg(picture.designed.size()).arg(designedCode);
         if (picture.showDesigned) text += Text("\n全解探索と異なります。実　行の解はグラフに薄い ▲ で示します。");
         return text;

@@ -7,8 +7,11 @@
 // (OSTREL_EMPTY_FORMULA, OSTREL_BAD_BOUNDS, OSTREL_BAD_LOOP_COUNT) in the
 // fatal box. A formula that does not compile ends the search
 // at the first evaluation with that code (the evaluation showed its box);
-// points without a value are skipped silently. It returns 0, or the warning
-// 30 when more roots exist than the caller's list holds.
+// points without a value are skipped silently. It returns 0; the warning 31
+// when the search reached its evaluation budget (in all, or inside one grid
+// interval), so that the roots it returns, and their count, may not be all
+// there are; else the warning 30 when more roots exist than the caller's
+// list holds.
 
 #include <cmath>
 #include <cstdint>
@@ -116,6 +119,9 @@ extern "C" OSTREL_API int32_t BrentAll(const char *formula, double xlow, double 
     lastEvaluations = outcome.evaluations;
     if (outcome.code != 0) return outcome.code;
     *count = outcome.rootCount;
+    // A list cut short by the budget is never passed off as complete; that
+    // warning comes first, as the count itself may then be short.
+    if (outcome.budgetSpent || outcome.intervalBudgetSpent) return OSTREL_BUDGET_REACHED;
     return outcome.rootCount > capacity ? OSTREL_MORE_ROOTS_THAN_ROOM : OSTREL_SUCCESS;
 }
 

@@ -26,7 +26,10 @@ void RefineSignChange(AllRootsState &s, int32_t l, int32_t r) {
         }
         const double tol = Tolerance(s, b);
         const double m = 0.5 * c - 0.5 * b;
-        if (std::fabs(m) <= tol || fb == 0.0) return;
+        if (std::fabs(m) <= tol || fb == 0.0) {
+            ++s.gridIntervals[GridInterval(s, b)].signChanges;
+            return;
+        }
         if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
             d = e = m;
         } else {
@@ -55,7 +58,12 @@ void RefineSignChange(AllRootsState &s, int32_t l, int32_t r) {
         a = b, fa = fb;
         b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
         const int32_t n = SampleWatchingNoise(s, l, b);
-        if (n == kNone || !HasValue(s, n) || InNoise(s, n)) return;
+        if (n == kNone || !HasValue(s, n)) return;
+        if (InNoise(s, n)) {
+            // The change of sign lies in a band of noise: a root all the same.
+            ++s.gridIntervals[GridInterval(s, b)].signChanges;
+            return;
+        }
         fb = F(s, n);
         if (Negative(fb) == Negative(fc) && fb != 0.0 && fc != 0.0) {
             c = a, fc = fa;

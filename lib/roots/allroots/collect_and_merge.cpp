@@ -25,10 +25,13 @@
 // of a band measured nearby is no root: it is a near miss, or the bottom
 // between two close roots.
 //
-// Roots closer together than kClusterWidth relative are merged into one (a
-// root of even multiplicity computed with rounding shows a few sign changes
-// within about sqrt(eps) of it, also where its noise was never measured);
-// the merged root lies in the middle of the cluster. Its flag is
+// Neighbouring roots closer together than kClusterWidth relative may be one
+// root (a root of even multiplicity computed with rounding shows a few sign
+// changes within about sqrt(eps) of it, also where its noise was never
+// measured): they are merged when they lie within a few ulps, or when |f|
+// between them stays within the rounding noise measured there; roots that f
+// tells apart stay apart however close they are. A merged root lies in the
+// middle of its cluster. Its flag is
 // kSignChangingRoot when f has opposite signs just left and just right of
 // the cluster, kTouchingRoot when it has one sign there; when a side is not
 // known, by the parity of the sign changes in it. A root at a bound or at
@@ -51,7 +54,8 @@ namespace {
 constexpr double kSignChangeResidual = 1e-6;
 constexpr double kBoundResidual = 1e-9;
 constexpr double kEdgeResidual = 1e-6;
-// 16 sqrt(eps): roots closer than this (relative) are one root.
+// 16 sqrt(eps): roots closer than this (relative) are looked at as
+// possibly one root.
 constexpr double kClusterWidth = 16.0 * 1.4901161193847656e-08;
 
 void AddRoot(AllRootsState &s, double x, int32_t flag, int32_t before, int32_t after) {
@@ -164,10 +168,54 @@ int32_t ClusterFlag(const AllRootsState &s, int32_t i, int32_t j, int32_t change
     return changes % 2 == 1 ? kSignChangingRoot : kTouchingRoot;
 }
 
-bool InOneCluster(const AllRootsState &s, int32_t i, int32_t j) {
-    const double width = kClusterWidth * std::fmax(std::fabs(s.roots[i].x), std::fabs(s.roots[j].x)) +
+// The sample at or left of x, walking from the sample hint (kNone: from
+// the head); kNone when every sample lies right of x.
+int32_t SampleAtOrBefore(const AllRootsState &s, int32_t hint, double x) {
+    int32_t n = hint == kNone ? s.search.head : hint;
+    while (n != kNone && X(s, n) > x) n = Prev(s, n);
+    if (n == kNone) return kNone;
+    while (Next(s, n) != kNone && X(s, Next(s, n)) <= x) n = Next(s, n);
+    return n;
+}
+
+// The sample with a value and the largest |f| strictly between a and b,
+// walking from `from` (at or left of a); kNone when there is none.
+int32_t HighestBetween(const AllRootsState &s, int32_t from, double a, double b) {
+    int32_t best = kNone;
+    for (int32_t n = from; n != kNone && X(s, n) < b; n = Next(s, n))
+        if (X(s, n) > a && HasValue(s, n) && (best == kNone || std::fabs(F(s, n)) > std::fabs(F(s, best))))
+            best = n;
+    return best;
+}
+
+// Whether roots i and i + 1 lie so close that they may be one root seen
+// through rounding: closer than kClusterWidth (relative). Roots farther
+// apart are always two.
+bool MayBeOne(const AllRootsState &s, int32_t i) {
+    const double width = kClusterWidth * std::fmax(std::fabs(s.roots[i].x), std::fabs(s.roots[i + 1].x)) +
                          s.search.absoluteTolerance;
-    return s.roots[j].x - s.roots[i].x <= width;
+    return s.roots[i + 1].x - s.roots[i].x <= width;
+}
+
+// Whether the close roots i and i + 1 are one: they lie within a few ulps,
+// or |f| between them (at the highest sample there, or at their middle when
+// none lies between) never rises above the rounding noise measured beside
+// it. What doubles tell apart decides, not a fixed width: two roots 5e-10
+// apart near 1 stay two, the sign changes that rounding scatters around a
+// double root are one. Without budget left to look, they are one.
+bool OneRoot(AllRootsState &s, int32_t i) {
+    const double a = s.roots[i].x, b = s.roots[i + 1].x;
+    if (b - a <= 2.0 * Tolerance(s, std::fmax(std::fabs(a), std::fabs(b)))) return true;
+    const int32_t from = SampleAtOrBefore(s, s.roots[i].before, a);
+    int32_t peak = HighestBetween(s, from, a, b);
+    if (peak == kNone) {
+        const double middle = Midpoint(a, b);
+        if (!(middle > a && middle < b)) return true;
+        peak = SampleAt(s, from == kNone ? s.search.head : from, middle);
+        if (peak == kNone || !HasValue(s, peak)) return true;
+    }
+    if (F(s, peak) == 0.0) return true;
+    return std::fabs(F(s, peak)) <= NoiseBesideSample(s, peak);
 }
 
 // The point reported for the roots i..j of one cluster: their middle when
@@ -224,7 +272,7 @@ void MergeClusters(AllRootsState &s) {
     for (int32_t i = 0; i < s.search.rootCount;) {
         int32_t j = i;
         int32_t changes = s.roots[i].flag == kSignChangingRoot ? 1 : 0;
-        while (j + 1 < s.search.rootCount && InOneCluster(s, j, j + 1)) {
+        while (j + 1 < s.search.rootCount && MayBeOne(s, j) && OneRoot(s, j)) {
             ++j;
             if (s.roots[j].flag == kSignChangingRoot) ++changes;
         }

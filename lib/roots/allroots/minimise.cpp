@@ -15,7 +15,12 @@ namespace ostrel::roots::allroots {
 namespace {
 
 constexpr int32_t kProbeLimit = 100;
-constexpr int32_t kStallSteps = 3;
+constexpr int32_t kStallSteps = 6;
+// A step that brings |f| below this share of the lowest so far keeps the
+// minimisation going. At a positive minimum |f| soon stops falling; into
+// a cusp like sqrt(|x - a|) - 1e-6, where |f| falls by a fifth for every
+// golden-section step and the two roots lie 1e-12 apart, it keeps falling.
+constexpr double kSteadyFall = 0.875;
 // The minimisation stops at once when |f| is this far below the scale; it
 // is so small that roots of high multiplicity, where |f| stays tiny over a
 // wide stretch, are still refined toward their centre.
@@ -80,6 +85,8 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
     const double sign = Negative(F(s, m)) ? -1.0 : 1.0;
     double reference = std::fabs(F(s, m));
     int32_t stall = 0;
+    bool fellFast = false;  // the last step brought |f| below half of the lowest before it
+    double lastFall = 0.0;  // how far the last step that lowered |f| lowered it
     double widths[2] = {INFINITY, INFINITY};
     for (int32_t step = 0; step < kProbeLimit; ++step) {
         const int32_t a = Prev(s, m), b = Next(s, m);
@@ -88,7 +95,10 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         if (sign * F(s, m) <= kRoundingResidual * scale || Resolved(s, a, b)) break;
         if (InNoise(s, a) || InNoise(s, m) || InNoise(s, b)) return m;
         const double width = X(s, b) - X(s, a);
-        const bool slow = width > 0.5 * widths[0];
+        // The bracket shrinks slowly while the minimum it holds falls fast
+        // when one end lies far out (a narrow dip seen from a grid sample):
+        // the parabola is then doing its work and is kept.
+        const bool slow = width > 0.5 * widths[0] && !fellFast;
         widths[0] = widths[1];
         widths[1] = width;
         const int32_t n = SampleWatchingNoise(s, a, NextProbePoint(s, a, m, b, sign, stall > 0, slow));
@@ -96,9 +106,17 @@ int32_t MinimiseFrom(AllRootsState &s, int32_t m) {
         if (!HasValue(s, n) || InNoise(s, n)) return m;
         s.samples[n].flags |= kProbed;
         if (sign * F(s, n) <= 0.0) return n;
+        fellFast = sign * F(s, n) < 0.5 * sign * F(s, m);
+        const double fall = sign * F(s, m) - sign * F(s, n);
         if (sign * F(s, n) < sign * F(s, m)) m = n;
-        if (sign * F(s, m) < 0.5 * reference) {
-            reference = sign * F(s, m);
+        // A fall larger than the one before it means the bottom is still
+        // far: beside a pole of even order (1/(x-1)^2 - 1e12) |f| falls
+        // faster and faster toward the root 1e-6 from the pole, though by
+        // less than an eighth at first.
+        const bool accelerating = fall > 0.0 && fall > lastFall;
+        if (fall > 0.0) lastFall = fall;
+        if (sign * F(s, m) < kSteadyFall * reference || accelerating) {
+            reference = std::fmin(reference, sign * F(s, m));
             stall = 0;
         } else if (++stall >= kStallSteps) {
             break;
@@ -119,6 +137,7 @@ bool WorthProbing(const AllRootsState &s, int32_t m) {
     if (Negative(F(s, a)) != Negative(fm) || Negative(F(s, b)) != Negative(fm)) return false;
     const double am = std::fabs(fm), aa = std::fabs(F(s, a)), ab = std::fabs(F(s, b));
     if (am > aa || am > ab || (am == aa && am == ab)) return false;
+    if (am < aa && am < ab) return true;
     const double sign = Negative(fm) ? -1.0 : 1.0;
     double u = 0.0, low = 0.0;
     if (ParabolaVertex(s, a, m, b, sign, &u, &low) && low < 0.5 * am) return true;

@@ -14,9 +14,11 @@ namespace ostrel::roots::allroots {
 constexpr double kTouchResidual = 1e-9;
 
 // Whether the sample m is a local minimum of |f| between neighbours of its
-// own sign that is worth minimising: the parabola through the three, or the
-// corner of the lines through the outer pairs (for |x - a|), foresees |f|
-// falling below half of |f(m)|. A sample is minimised once.
+// own sign that is worth minimising: |f(m)| lies below both neighbours (a
+// dip the samples show, whatever its shape: a root beside a pole, a cusp),
+// or, level with one of them, the parabola through the three or the corner
+// of the lines through the outer pairs (for |x - a|) foresees |f| falling
+// below half of |f(m)|. A sample is minimised once.
 bool WorthProbing(const AllRootsState &s, int32_t m);
 
 // Minimises |f| from the local minimum m by parabolic or corner steps
@@ -26,8 +28,8 @@ bool WorthProbing(const AllRootsState &s, int32_t m);
 //           on a final minimum small enough to be a touching root, and the
 //           noise level of the grid interval where it ended;
 //   ends    when a change of sign or an exact zero appears (the queue then
-//           treats them), at a sample in noise, when |f| stops halving for
-//           kStallSteps steps, at a few ulps, after kProbeLimit steps, or
+//           treats them), at a sample in noise, when |f| has not fallen by
+//           an eighth for kStallSteps steps, at a few ulps, after kProbeLimit steps, or
 //           when SampleAt stops.
 void ProbeMinimum(AllRootsState &s, int32_t m);
 

@@ -194,10 +194,18 @@ void MeasureNoise(AllRootsState &s, int32_t k, int32_t near) {
     const double level = NoiseBeside(s, m, &row);
     if (level > 0.0 && row <= level && level <= kNoiseShare * s.search.largestMagnitude) {
         interval.noiseLevel = level;
+        s.search.noiseFound = true;
         SpreadNoiseLevel(s, m, level);
     } else {
         interval.noiseRejected = level;
     }
+}
+
+double NoiseBesideSample(AllRootsState &s, int32_t m) {
+    double row = INFINITY;
+    const double level = NoiseBeside(s, m, &row);
+    if (row == INFINITY) return INFINITY;
+    return std::fmax(level, NoiseLevelAt(s, X(s, m)));
 }
 
 void MeasureNoiseAtGridZeros(AllRootsState &s) {

@@ -27,7 +27,7 @@ inline double NoiseLevelAt(const AllRootsState &s, double x) {
 
 // Whether f at sample n cannot be told from 0 for the rounding noise there.
 inline bool InNoise(const AllRootsState &s, int32_t n) {
-    if (!HasValue(s, n)) return false;
+    if (!s.search.noiseFound || !HasValue(s, n)) return false;
     const double level = NoiseLevelAt(s, X(s, n));
     return level > 0.0 && std::fabs(F(s, n)) <= level;
 }
@@ -45,6 +45,13 @@ int32_t RunEnd(const AllRootsState &s, int32_t n);
 //           level it rejected;
 //   stops   on what SampleAt stops on, leaving the level unmeasured.
 void MeasureNoise(AllRootsState &s, int32_t k, int32_t near);
+
+// The rounding noise of f beside sample m, measured from a short row of
+// points a few ulps apart (as MeasureNoise does, without deciding whether
+// the level holds for a band), at least the level known there; INFINITY
+// when it cannot be measured (no room for the row, a point without a value,
+// the search has to stop).
+double NoiseBesideSample(AllRootsState &s, int32_t m);
 
 // Measures the noise in the grid intervals of grid points where f is
 // exactly 0 (rounding makes whole stretches 0 around a multiple root): the

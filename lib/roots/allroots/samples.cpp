@@ -13,6 +13,7 @@ namespace ostrel::roots::allroots {
 namespace {
 
 constexpr int32_t kScaleWalk = 256;  // samples looked at on each side for the scale
+constexpr int32_t kBoundGrading = 10;  // points toward each bound, at 2^-1 .. 2^-10 of a grid step
 
 void Enqueue(AllRootsState &s, int32_t n) {
     if (n == kNone || (s.samples[n].flags & kQueued) != 0) return;
@@ -60,6 +61,30 @@ double GridPoint(const AllRootsState &s, int32_t k) {
     return std::fmin(std::fmax(x, s.search.xlow), s.search.xhigh);
 }
 
+namespace {
+
+// Samples the first and the last grid interval at kBoundGrading points
+// that halve their distance to the bound each time. Roots crowding toward
+// a bound (x sin(1/x) near a bound close to 0, a Chebyshev polynomial of
+// high degree near +-1) then show in the samples at every scale, so that
+// the curvature test can follow them there as it does inside the range.
+void SampleTowardBounds(AllRootsState &s) {
+    const double reach = s.search.gridStep / 2.0;
+    for (int32_t k = 0; k < kBoundGrading && !Stopped(s); ++k) {
+        const double d = std::ldexp(reach, -k);
+        const double low = s.search.xlow + d;
+        const double high = s.search.xhigh - d;
+        if (low > s.search.xlow && low < GridPoint(s, 1)) SampleAt(s, s.search.head, low);
+        if (high < s.search.xhigh && high > GridPoint(s, kAllRootsGridIntervals - 1)) {
+            int32_t from = s.search.tail;
+            while (from != kNone && X(s, from) >= high) from = Prev(s, from);
+            if (from != kNone) SampleAt(s, from, high);
+        }
+    }
+}
+
+}  // namespace
+
 void StartSamples(AllRootsState &s, AllRootsEvaluator evaluate, void *context, double xlow,
                   double xhigh) {
     s.search = SearchRecord{};
@@ -88,8 +113,9 @@ int32_t SampleAt(AllRootsState &s, int32_t from, double x) {
         return kNone;
     }
     if (s.search.gridDone) {
-        int32_t &spent = s.gridIntervals[GridInterval(s, x)].evaluations;
-        if (spent >= kIntervalBudget) {
+        const int32_t k = GridInterval(s, x);
+        int32_t &spent = s.gridIntervals[k].evaluations;
+        if (spent >= IntervalBudget(s, k)) {
             s.search.intervalBudgetSpent = true;
             return kNone;
         }
@@ -115,6 +141,7 @@ void SampleGrid(AllRootsState &s) {
         if (SampleAt(s, s.search.tail, x) == kNone) break;
         last = x;
     }
+    SampleTowardBounds(s);
     // From here on every grid interval keeps to its own budget.
     s.search.gridDone = true;
 }

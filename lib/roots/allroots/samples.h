@@ -62,6 +62,15 @@ inline int32_t GridInterval(const AllRootsState &s, double x) {
     return k >= kAllRootsGridIntervals - 1 ? kAllRootsGridIntervals - 1 : static_cast<int32_t>(k);
 }
 
+// The evaluations grid interval k may spend after the grid: kIntervalBudget
+// and kIntervalBudgetPerRoot for each change of sign resolved in it, at
+// most kIntervalBudgetMost.
+inline int32_t IntervalBudget(const AllRootsState &s, int32_t k) {
+    const int32_t changes = s.gridIntervals[k].signChanges;
+    const int32_t most = (kIntervalBudgetMost - kIntervalBudget) / kIntervalBudgetPerRoot;
+    return kIntervalBudget + kIntervalBudgetPerRoot * (changes < most ? changes : most);
+}
+
 // Starts a search of evaluate over [xlow, xhigh] on s: the search record,
 // the empty sample list and queue, fresh grid intervals.
 void StartSamples(AllRootsState &s, AllRootsEvaluator evaluate, void *context, double xlow,
@@ -75,7 +84,7 @@ int32_t EvaluateAt(AllRootsState &s, double x, double *value);
 // Evaluates f at x and files the sample after `from` (a sample left of x,
 // or kNone for an empty list).
 //   reads   the budgets: kAllRootsBudget in all, and once the grid is done
-//           kIntervalBudget per grid interval;
+//           IntervalBudget per grid interval;
 //   writes  the sample, the queue, the evaluation counts, and on a stop
 //           fatalCode, budgetSpent or intervalBudgetSpent;
 //   returns the sample, or kNone when the search has to stop (a fatal code
@@ -87,7 +96,9 @@ int32_t SampleAt(AllRootsState &s, int32_t from, double x);
 double GridPoint(const AllRootsState &s, int32_t k);
 
 // Samples the uniform grid of kAllRootsGridIntervals intervals, both bounds
-// included, until the search has to stop; then marks the grid done.
+// included, and in the first and the last grid interval points that halve
+// their distance to the bound (at 2^-1 .. 2^-10 of a grid step), until the
+// search has to stop; then marks the grid done.
 void SampleGrid(AllRootsState &s);
 
 // Takes the next interval (its left sample) off the queue; kNone when the

@@ -20,12 +20,17 @@ constexpr int32_t kAllRootsBudget = 50000;
 // Intervals of the first, uniform grid (kAllRootsGridIntervals + 1 points).
 constexpr int32_t kAllRootsGridIntervals = 1024;
 
-// Evaluations inside one grid interval beyond its grid points. Only a
-// formula that changes sign endlessly there (sin(1/x) near 0) needs more;
-// it then gets the roots confirmed so far. (The rounding noise around a
-// multiple root written out as a polynomial is recognised and costs far
-// less.)
+// Evaluations inside one grid interval beyond its grid points: at first
+// kIntervalBudget, and kIntervalBudgetPerRoot more for every change of
+// sign resolved in it, so that a grid interval where hundreds of roots
+// crowd (x sin(1/x) near 0.001) gets the work they need, up to
+// kIntervalBudgetMost. Only a formula that changes sign endlessly there
+// (sin(1/x) near 0) spends that; it then gets the roots confirmed so far.
+// (The rounding noise around a multiple root written out as a polynomial
+// is recognised and costs far less.)
 constexpr int32_t kIntervalBudget = 1000;
+constexpr int32_t kIntervalBudgetPerRoot = 32;
+constexpr int32_t kIntervalBudgetMost = 16 * kIntervalBudget;
 
 // Evaluates f at x. Returns 0 and writes *value when f has a value there, a
 // warning code when it has none, a fatal code (OSTREL_IS_FATAL) when the
@@ -47,6 +52,7 @@ constexpr uint8_t kHasValue = 1;
 constexpr uint8_t kProbed = 2;    // a minimisation started here or filed this sample
 constexpr uint8_t kQueued = 4;    // the interval to the right is in the queue
 constexpr uint8_t kTouching = 8;  // a minimisation confirmed a touching root here
+constexpr uint8_t kPoleSides = 16;  // beside a pole whose sides were sampled
 
 // One evaluation of f, in a list kept in ascending x by prev and next.
 struct Sample {
@@ -59,8 +65,10 @@ struct Sample {
 
 // What the search learned of one interval of the first grid.
 struct GridIntervalRecord {
-    // Evaluations spent inside it after the grid (at most kIntervalBudget).
+    // Evaluations spent inside it after the grid, and the changes of sign
+    // resolved in it, which raise its budget (IntervalBudget).
     int32_t evaluations = 0;
+    int32_t signChanges = 0;
     // The rounding noise measured in it; 0 when it was not measured or the
     // measurement found f there larger than its noise. Then the level the
     // last measurement found and rejected, the |f| where it was made, and
@@ -98,6 +106,9 @@ struct SearchRecord {
     bool budgetSpent = false;
     bool intervalBudgetSpent = false;
     bool gridDone = false;
+    // Whether any grid interval has a noise level: until one has, no
+    // sample is in noise and the search need not look.
+    bool noiseFound = false;
     // The sample list: its length, its first and last sample in x, and the
     // largest |f| of all its samples.
     int32_t sampleCount = 0;

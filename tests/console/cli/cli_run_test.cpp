@@ -239,6 +239,18 @@ TEST(CliJson, RootsReadBackAsTheSameNumbers) {
               "0 3 all " + std::to_string(ostrel_brent_all_evaluations()) + "\n");
 }
 
+TEST(CliJson, ASearchCutShortByItsBudgetListsEveryRootItFound) {
+    // sin(1/x) has roots without end toward 0: the search ends at its
+    // budget with warning 31 and more roots than the first list holds, and
+    // every one of them is listed.
+    const PipedRun run = RunZerkon({"roots", "--format", "json", "sin(1/x)", "-1", "1"}, "", kEnglish);
+    int32_t count = 0;
+    ASSERT_EQ(BrentAll("sin(1/x)", -1, 1, 0, 0, 0, &count, nullptr, nullptr), OSTREL_BUDGET_REACHED);
+    ASSERT_GT(count, 256);
+    EXPECT_EQ(ReadBackWithPython(run.out, "d['code'], d['count'], len(d['roots'])"),
+              "31 " + std::to_string(count) + " " + std::to_string(count) + "\n");
+}
+
 TEST(CliJson, TheDesignedScanReportsNoEvaluations) {
     const PipedRun run = RunZerkon({"roots", "--scan", "--format", "json", "x-0.5", "-10", "10"}, "", kEnglish);
     EXPECT_EQ(ReadBackWithPython(run.out, "d['search'], d['roots'], d['evaluations']"),

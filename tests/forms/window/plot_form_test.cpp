@@ -204,6 +204,15 @@ TEST_F(PlotForm, MoreRootsThanTheListHoldsShowsWarning30) {
     EXPECT_TRUE(InPlotForm<QLabel>()->text().contains(Utf8("警告 30"))) << InPlotForm<QLabel>()->text().toStdString();
 }
 
+TEST_F(PlotForm, SearchCutShortByItsBudgetShowsWarning31) {
+    // sin(1/x) has roots without end toward 0: the search stops at its
+    // budget there and says that the list may be short.
+    PlotRun("sin(1/x)", "-1", "1");
+    EXPECT_EQ(Picture().all.code, plot::kBudgetReachedCode);
+    EXPECT_GT(InPlotForm<QTreeWidget>()->topLevelItemCount(), 0);
+    EXPECT_TRUE(InPlotForm<QLabel>()->text().contains(Utf8("警告 31"))) << InPlotForm<QLabel>()->text().toStdString();
+}
+
 TEST_F(PlotForm, TouchingRootsAreListedAsTouching) {
     PlotRun("cos(x)+1", "-10", "10");
     auto *list = InPlotForm<QTreeWidget>();

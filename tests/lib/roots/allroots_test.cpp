@@ -45,6 +45,7 @@ constexpr double kHigherEven = 1e-5;
 constexpr double kExpandedTriple = 1e-4;
 constexpr double kExpandedQuadruple = 1e-3;
 constexpr double kExpandedFlatSimple = 1e-8;
+constexpr double kExpandedQuintuple = 2e-3;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -120,6 +121,32 @@ std::vector<Expected> SinTenXRoots() {
     return out;
 }
 
+std::vector<Expected> ChirpRoots() {
+    std::vector<Expected> out;
+    for (int k = 1; k <= 318; ++k) out.push_back({std::cbrt(k * kPi), kSignChanging, kSimple});
+    return out;
+}
+
+// x sin(1/x) from just below 1/(last pi) to 1: 1/(k pi) for k = last..1,
+// in ascending order.
+std::vector<Expected> XSinOneOverXRoots(int last) {
+    std::vector<Expected> out;
+    for (int k = last; k >= 1; --k) out.push_back({1.0 / (k * kPi), kSignChanging, kSimple});
+    return out;
+}
+
+std::vector<Expected> SinTwoHundredXRoots() {
+    std::vector<Expected> out;
+    for (int k = -636; k <= 636; ++k) out.push_back({k * kPi / 200.0, kSignChanging, kSimple});
+    return out;
+}
+
+std::vector<Expected> ChebyshevRoots(int degree) {
+    std::vector<Expected> out;
+    for (int k = degree; k >= 1; --k) out.push_back({std::cos((2 * k - 1) * kPi / (2 * degree)), kSignChanging, kSimple});
+    return out;
+}
+
 std::vector<HardCase> HardCases() {
     const double e5 = std::exp(-5.0);
     return {
@@ -188,6 +215,83 @@ std::vector<HardCase> HardCases() {
         // far above the noise, so they stay two.
         {"PairOneMillionthApartExpanded", "x^2-2.200001*x+1.2100011", -10, 10,
          {{1.1, kSignChanging, kExpandedFlatSimple}, {1.100001, kSignChanging, kExpandedFlatSimple}}},
+
+        // Close in absolute terms, far apart in doubles: what doubles tell
+        // apart stays apart, however small beside the roots' size. True
+        // roots from mpmath at 40 digits, of the doubles the literals
+        // become: the factors' own constants; 0.3 -+ 1e-6^2 for the cusp
+        // (2e-12 apart, some 36,000 doubles).
+        {"PairHalfABillionthApartInABillionth", "(x-1.00000000025)*(x-1.00000000075)", 1, 1.000000001,
+         Simple({1.0000000002500000207, 1.0000000007500000621})},
+        {"CuspDippingBelowZero", "sqrt(abs(x-0.3))-0.000001", 0, 1,
+         Simple({0.2999999999989999889, 0.3000000000009999889})},
+
+        // Roots just beside a pole, where the samples on both sides of the
+        // pole have one sign: tan(x) = 1000 some 1e-3 below each pole.
+        // True roots atan(1000) + k pi from mpmath at 40 digits.
+        {"RootsJustBelowPoles", "tan(x)-1000", 0, 20,
+         Simple({1.5697963271282297526, 4.711388980718022991, 7.8529816343078162295, 10.994574287897609468,
+                 14.136166941487402706, 17.277759595077195945})},
+        // The same 1e-6 below each pole: the samples around the pole still
+        // share one sign, and only the turn of f at both ends of the grid
+        // interval shows it. True roots atan(1e6) + k pi from mpmath.
+        {"RootsAMillionthBelowPoles", "tan(x)-1000000", 0, 20,
+         Simple({1.5707953267948966196, 4.712387980384689858, 7.8539806339744830965, 10.995573287564276335,
+                 14.137165941154069573, 17.278758594743862812})},
+        {"RootAMillionthBesidePole", "1/(x-1)-1000000", 0, 3, Simple({1.000001})},
+        // Beside a pole of even order f keeps its sign through the pole, and
+        // |f| falls only by a millionth over the grid step next to it: the
+        // minimisation goes on while its steps fall faster and faster.
+        // Roots 1 -+ 1e-6, closed form.
+        {"RootsAMillionthBesideAnEvenPole", "1/(x-1)^2-1000000000000", 0, 3, Simple({1.0 - 1e-6, 1.0 + 1e-6})},
+        // A root between two poles 1e-6 apart: left of both and right of both
+        // f has opposite signs, so a change of sign leads to one of the
+        // poles, and the root 5e-7 from it is found by sampling the pole's
+        // sides at their own scale. True root (1 + 1.000001)/2 of the double
+        // 1.000001 becomes, from mpmath.
+        {"RootBetweenPolesAMillionthApart", "1/(x-1)+1/(x-1.000001)", 0, 3, Simple({1.0000004999999999589})},
+
+        // Roots crowding toward an end of the range, many within one grid
+        // step: a chirp (roots (k pi)^(1/3), k = 1..318) and the Chebyshev
+        // polynomial T_100 as cos(100 acos x) (roots cos((2k-1) pi/200),
+        // 16 of them within a grid step of each bound). Closed forms.
+        {"ChirpSineOfCube", "sin(x^3)", 1, 10, ChirpRoots()},
+        {"ChebyshevDegree100", "cos(100*acos(x))", -1, 1, ChebyshevRoots(100)},
+        // Roots crowding at the grid's spacing or below it: 160 of the 318
+        // roots of x sin(1/x) lie in the first grid step; T_500 has ten
+        // roots within a grid step of each bound; sin(200 x) has a root
+        // every 0.0157 against a grid step of 0.0195. Closed forms.
+        {"XSinOneOverX", "x*sin(1/x)", 0.001, 1, XSinOneOverXRoots(318)},
+        // 424 of its 636 roots lie in the first grid step: that grid
+        // interval's budget grows with the roots resolved in it.
+        {"XSinOneOverXToHalfAThousandth", "x*sin(1/x)", 0.0005, 1, XSinOneOverXRoots(636)},
+        // The same roots of sin(1/x), where the rounding of 1/x makes every
+        // root a band of noise a few ulps wide.
+        {"SinOneOverX", "sin(1/x)", 0.001, 1, XSinOneOverXRoots(318)},
+        {"ChebyshevDegree500", "cos(500*acos(x))", -1, 1, ChebyshevRoots(500)},
+        {"SinTwoHundredX", "sin(200*x)", -10, 10, SinTwoHundredXRoots()},
+
+        // Tiny everywhere (|f| below 2e-18 over the range) with a triple
+        // root at 0.25 and a double root at 0.5, both factors written out
+        // with exact binary coefficients, so that the roots are exactly
+        // 0.25 and 0.5 and the computed value is rounding noise around
+        // them: one root each, flagged by the signs beside the noise.
+        {"TinyWrittenOutTripleAndDouble", "0.000000000000001*(x^2-x+0.25)*(x^3-0.75*x^2+0.1875*x-0.015625)", 0, 1,
+         {{0.25, kSignChanging, kExpandedTriple}, {0.5, kTouching, kDouble}}},
+        // Tiny everywhere (|f| below 2e-16 over the range) with roots of
+        // multiplicity 2, 3, 4 and 5 at 0.25, 0.5, 0.75 and 1, each factor
+        // written out with exact binary coefficients. Only the rounding noise
+        // measured beside each root tells it from a dip; the written-out
+        // fifth power is noise within about 1e-3 of 1, which is all doubles
+        // allow there.
+        {"TinyWrittenOutMultiplicitiesTwoToFive",
+         "0.000000000001*(x^2-0.5*x+0.0625)*(x^3-1.5*x^2+0.75*x-0.125)"
+         "*(x^4-3*x^3+3.375*x^2-1.6875*x+0.31640625)*(x^5-5*x^4+10*x^3-10*x^2+5*x-1)",
+         0.1, 1.1,
+         {{0.25, kTouching, kDouble},
+          {0.5, kSignChanging, kExpandedTriple},
+          {0.75, kTouching, kExpandedQuadruple},
+          {1.0, kSignChanging, kExpandedQuintuple}}},
 
         // Minima that do not reach zero: nothing.
         {"NoRealRoot", "x*x+1", -10, 10, {}},
@@ -279,7 +383,7 @@ int32_t EvaluateCountedPoint(void *context, double x, double *value) {
 
 TEST_P(HardCaseTest, FindsEveryRootAndNothingElse) {
     const HardCase &c = GetParam();
-    constexpr int kRoom = 100;
+    constexpr int kRoom = 1400;
     double roots[kRoom];
     int32_t flags[kRoom];
     int32_t count = -1;
@@ -410,6 +514,47 @@ TEST_F(BrentAllCallTest, MoreRootsThanCapacityWarnsWithTheFullCountAndTheFirstRo
     EXPECT_EQ(flags[10], 7) << "wrote past the capacity";
     EXPECT_TRUE(RecordedBoxes().empty()) << "the warning shows no box";
 }
+
+// A search that reaches its budget, in all or inside one grid interval,
+// returns what it found with warning 31 (also when the list is too short for
+// the roots, as the count is then short too), shows no box, and writes no
+// further than the capacity.
+struct BudgetCall {
+    std::string name;
+    const char *formula;
+    double xlow;
+    double xhigh;
+    int32_t capacity;
+};
+
+std::ostream &operator<<(std::ostream &out, const BudgetCall &c) { return out << c.name; }
+
+class BudgetWarningTest : public BrentAllCallTest, public ::testing::WithParamInterface<BudgetCall> {};
+
+TEST_P(BudgetWarningTest, ReturnsTheRootsFoundWithWarning31) {
+    const BudgetCall &c = GetParam();
+    std::vector<double> roots(static_cast<size_t>(c.capacity) + 1, 7.0);
+    std::vector<int32_t> flags(static_cast<size_t>(c.capacity) + 1, 7);
+    int32_t count = 0;
+    EXPECT_EQ(BrentAll(c.formula, c.xlow, c.xhigh, 0, 0, c.capacity, &count, roots.data(), flags.data()), 31);
+    EXPECT_GT(count, 0);
+    for (int32_t i = 0; i < count && i < c.capacity; ++i) {
+        EXPECT_TRUE(flags[i] == kSignChanging || flags[i] == kTouching) << i;
+        if (i > 0) {
+            EXPECT_LT(roots[i - 1], roots[i]) << i;
+        }
+    }
+    EXPECT_EQ(roots[c.capacity], 7.0) << "wrote past the capacity";
+    EXPECT_EQ(flags[c.capacity], 7) << "wrote past the capacity";
+    EXPECT_TRUE(RecordedBoxes().empty()) << "the warning shows no box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, BudgetWarningTest,
+    ::testing::Values(BudgetCall{"EndlessRootsSpendAGridIntervalsBudget", "sin(1/x)", -1, 1, 100000},
+                      BudgetCall{"EndlessRootsWithAShortList", "sin(1/x)", -1, 1, 3},
+                      BudgetCall{"MillionsOfRootsSpendTheWholeBudget", "sin(100000*x)", -10, 10, 100000}),
+    [](const ::testing::TestParamInfo<BudgetCall> &info) { return info.param.name; });
 
 TEST_F(BrentAllCallTest, CapacityZeroOnlyCounts) {
     int32_t count = 0;
