@@ -11,7 +11,7 @@ namespace zerkon::cli {
 
 namespace {
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionDefinition> kOptions = {
     {"format", 'f', true},
 };
 

@@ -39,15 +39,15 @@ bool LooksLikeNumber(const std::string &argument) {
     return (second >= '0' && second <= '9') || second == '.' || ParseNumber(argument, &ignored);
 }
 
-const OptionSpec *FindByName(const std::vector<OptionSpec> &specs, std::string_view name) {
-    for (const OptionSpec &spec : specs)
-        if (name == spec.name) return &spec;
+const OptionDefinition *FindByName(const std::vector<OptionDefinition> &definitions, std::string_view name) {
+    for (const OptionDefinition &definition : definitions)
+        if (name == definition.name) return &definition;
     return nullptr;
 }
 
-const OptionSpec *FindByLetter(const std::vector<OptionSpec> &specs, char letter) {
-    for (const OptionSpec &spec : specs)
-        if (spec.letter != 0 && spec.letter == letter) return &spec;
+const OptionDefinition *FindByLetter(const std::vector<OptionDefinition> &definitions, char letter) {
+    for (const OptionDefinition &definition : definitions)
+        if (definition.letter != 0 && definition.letter == letter) return &definition;
     return nullptr;
 }
 
@@ -165,7 +165,7 @@ int FinishOutput(const Run &run, int status) {
 // ---- Command lines ------------------------------------------------------------
 
 bool ParseArguments(const Run &run, const std::vector<std::string> &arguments,
-                    const std::vector<OptionSpec> &specs, ParsedArguments *parsed, std::string *problem) {
+                    const std::vector<OptionDefinition> &definitions, ParsedArguments *parsed, std::string *problem) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
@@ -181,12 +181,12 @@ bool ParseArguments(const Run &run, const std::vector<std::string> &arguments,
             parsed->help = true;
             continue;
         }
-        const OptionSpec *spec = nullptr;
+        const OptionDefinition *definition = nullptr;
         std::string value;
         bool hasInlineValue = false;
         if (argument[1] == '-') {
             const std::size_t equals = argument.find('=');
-            spec = FindByName(specs, std::string_view(argument).substr(2, equals == std::string::npos
+            definition = FindByName(definitions, std::string_view(argument).substr(2, equals == std::string::npos
                                                                                ? std::string::npos
                                                                                : equals - 2));
             if (equals != std::string::npos) {
@@ -194,21 +194,21 @@ bool ParseArguments(const Run &run, const std::vector<std::string> &arguments,
                 hasInlineValue = true;
             }
         } else if (argument.size() == 2) {
-            spec = FindByLetter(specs, argument[1]);
+            definition = FindByLetter(definitions, argument[1]);
         }
-        if (spec == nullptr || (hasInlineValue && !spec->takesValue)) {
+        if (definition == nullptr || (hasInlineValue && !definition->takesValue)) {
             *problem = std::string(Say(run, "unknown option ", "不明なオプション ")) + Utf8OfTyped(argument);
             return false;
         }
-        if (spec->takesValue && !hasInlineValue) {
+        if (definition->takesValue && !hasInlineValue) {
             if (i + 1 >= arguments.size()) {
-                *problem = std::string(Say(run, "option --", "オプション --")) + spec->name +
+                *problem = std::string(Say(run, "option --", "オプション --")) + definition->name +
                            Say(run, " needs a value", " には値が必要です");
                 return false;
             }
             value = arguments[++i];
         }
-        parsed->options.push_back({spec, value});
+        parsed->options.push_back({definition, value});
     }
     return true;
 }
@@ -216,13 +216,13 @@ bool ParseArguments(const Run &run, const std::vector<std::string> &arguments,
 const std::string *OptionValue(const ParsedArguments &parsed, const char *name) {
     const std::string *value = nullptr;
     for (const ParsedOption &option : parsed.options)
-        if (std::strcmp(option.spec->name, name) == 0) value = &option.value;
+        if (std::strcmp(option.definition->name, name) == 0) value = &option.value;
     return value;
 }
 
 bool HasOption(const ParsedArguments &parsed, const char *name) {
     for (const ParsedOption &option : parsed.options)
-        if (std::strcmp(option.spec->name, name) == 0) return true;
+        if (std::strcmp(option.definition->name, name) == 0) return true;
     return false;
 }
 

@@ -110,14 +110,14 @@ int FinishOutput(const Run &run, int status);
 
 // An option a subcommand accepts: "--name", its one-letter form (0 for
 // none) and whether it takes a value ("--name VALUE" or "--name=VALUE").
-struct OptionSpec {
+struct OptionDefinition {
     const char *name;
     char letter;
     bool takesValue;
 };
 
 struct ParsedOption {
-    const OptionSpec *spec;
+    const OptionDefinition *definition;
     std::string value;
 };
 
@@ -134,7 +134,7 @@ struct ParsedArguments {
 // in *problem (UTF-8, in the run's language), for an unknown option or a
 // missing value.
 bool ParseArguments(const Run &run, const std::vector<std::string> &arguments,
-                    const std::vector<OptionSpec> &specs, ParsedArguments *parsed,
+                    const std::vector<OptionDefinition> &definitions, ParsedArguments *parsed,
                     std::string *problem);
 
 // The value of the last occurrence of an option, or nullptr.

@@ -28,7 +28,7 @@ constexpr std::size_t kWriteBlock = 1 << 16;
 // with their separators and JSON's names.
 constexpr std::size_t kLongestOutputLine = 5 * kNumberTextCapacity + 64;
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionDefinition> kOptions = {
     {"format", 'f', true},
 };
 

@@ -25,7 +25,7 @@ void DropQtNotes(QtMsgType type, const QMessageLogContext &, const QString &text
     }
 }
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionDefinition> kOptions = {
     {"output", 'o', true},
     {"size", 's', true},
 };

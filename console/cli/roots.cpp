@@ -40,7 +40,7 @@ struct Problem {
     double z = 0.0;
 };
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionDefinition> kOptions = {
     {"scan", 0, false},
     {"format", 'f', true},
     {"y", 'y', true},
