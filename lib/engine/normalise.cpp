@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/rewritten_characters.h"
 
 namespace ostrel::engine {
 
 namespace {
 
-constexpr unsigned char kFullWidthLead = 0x81;
-constexpr unsigned char kFullWidthBlankTrail = 0x40;
-constexpr unsigned char kPiLead = 0x83;
-constexpr unsigned char kPiTrail = 0xCE;
-constexpr char kPiText[] = "3.1416";
 constexpr int kPiTextLength = sizeof kPiText - 1;
 
 // A lead byte of code page 932 takes the next byte with it.

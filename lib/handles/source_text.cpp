@@ -6,17 +6,18 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/rewritten_characters.h"
 #include "textcodec.h"
 
 namespace ostrel::handles {
 
 namespace {
 
-constexpr unsigned char kFullWidthLead = 0x81;
-constexpr unsigned char kFullWidthBlankTrail = 0x40;
-constexpr unsigned char kPiLead = 0x83;
-constexpr unsigned char kPiTrail = 0xCE;
-constexpr char kPiText[] = "3.1416";
+using engine::kFullWidthLead;
+using engine::kFullWidthBlankTrail;
+using engine::kPiLead;
+using engine::kPiTrail;
+using engine::kPiText;
 
 // The engine's reading of code page 932: a lead byte takes the next byte
 // with it when there is one.

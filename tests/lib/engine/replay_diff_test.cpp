@@ -22,22 +22,12 @@
 #include "engine/evaluate_array.h"
 #include "engine_test_support.h"
 #include "formula_generator.h"
+#include "same_bits.h"
 
 namespace ostrel::test {
 namespace {
 
 using engine::engineState;
-
-uint64_t Bits(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
-// The same double to the bit; any NaN equals any NaN. Which operand's NaN
-// an operation passes on (and so its sign) is the compiler's choice in
-// either path, and no result that is a number depends on it.
-bool SameValue(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
 const double kInf = std::numeric_limits<double>::infinity();
 

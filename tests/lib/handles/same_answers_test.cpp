@@ -13,18 +13,11 @@
 
 #include "engine_test_support.h"
 #include "formula_generator.h"
+#include "same_bits.h"
 #include "ostrel.h"
 
 namespace ostrel::test {
 namespace {
-
-uint64_t Bits(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
-bool SameValue(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
 const double kInf = std::numeric_limits<double>::infinity();
 
