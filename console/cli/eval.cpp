@@ -2,9 +2,9 @@
 // or at every point of standard input, one a line ("x" or "x y z").
 //
 // Standard input is read in blocks and the output gathered in a block of
-// its own, so a line costs its parsing, one evaluation (the library keeps
-// the compiled formula between calls) and its number's text: nothing is
-// allocated per line.
+// its own. The formula is compiled once and the points of a block are
+// evaluated together in one call, so a line costs its parsing, its share
+// of that call and its number's text: nothing is allocated per line.
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +27,8 @@ constexpr std::size_t kWriteBlock = 1 << 16;
 // Room for one line of output: three coordinates, the value and the code,
 // with their separators and JSON's names.
 constexpr std::size_t kLongestOutputLine = 5 * kNumberTextCapacity + 64;
+// Points of standard input gathered before they are evaluated together.
+constexpr std::size_t kBatchPoints = 4096;
 
 const std::vector<OptionDefinition> kOptions = {
     {"format", 'f', true},
@@ -50,6 +52,17 @@ Evaluation Evaluate(const std::string &formula, const Point &point) {
     e.code = Num_Form_Calc(formula.c_str(), point.x, point.y, point.z, &e.value);
     return e;
 }
+
+// The formula compiled once for the whole run.
+struct CompiledFormula {
+    explicit CompiledFormula(const std::string &cp932) : formula(ostrel_compile(cp932.c_str(), OSTREL_TEXT_CP932, &error)) {}
+    ~CompiledFormula() { ostrel_free(formula); }
+    CompiledFormula(const CompiledFormula &) = delete;
+    CompiledFormula &operator=(const CompiledFormula &) = delete;
+
+    ostrel_error error{};
+    ostrel_formula *formula;
+};
 
 // Output gathered in a fixed block and written when it fills.
 class Output {
@@ -187,14 +200,57 @@ std::string LineContext(const Run &run, long long line) {
     return std::string(Say(run, "line ", "")) + std::to_string(line) + Say(run, ": ", " 行目: ");
 }
 
+// Points read but not yet evaluated, with the line number of the first.
+struct Batch {
+    double x[kBatchPoints];
+    double y[kBatchPoints];
+    double z[kBatchPoints];
+    double values[kBatchPoints];
+    std::int32_t codes[kBatchPoints];
+    std::size_t count = 0;
+    long long firstLine = 0;
+};
+
+// Evaluates the gathered points in one call and puts out their lines in
+// order; a fatal code ends the output at its point. Gives the exit status.
+int EvaluateBatch(const Run &run, const ostrel_formula *compiled, const std::string &formula, Format format,
+                  Batch *batch, Output *output, StreamTally *tally) {
+    const std::size_t count = batch->count;
+    batch->count = 0;
+    if (count == 0) return kExitSuccess;
+    ostrel_eval_array(compiled, static_cast<std::int64_t>(count), batch->x, batch->y, batch->z, 0.0, 0.0,
+                      batch->values, batch->codes);
+    char line[kLongestOutputLine];
+    for (std::size_t i = 0; i < count; ++i) {
+        const long long lineNumber = batch->firstLine + static_cast<long long>(i);
+        Evaluation e;
+        e.point = Point{batch->x[i], batch->y[i], batch->z[i]};
+        e.code = batch->codes[i];
+        e.value = batch->values[i];
+        if (format == Format::Json) output->Put(lineNumber == 1 ? "\n" : ",\n");
+        output->Put(std::string_view(line, FormatEvaluation(e, format, line)));
+        if (OSTREL_IS_FATAL(e.code)) {
+            output->Flush();
+            ReportCode(run, e.code, formula, LineContext(run, lineNumber));
+            return kExitFatal;
+        }
+        if (e.code != 0 && tally->withoutValue++ == 0) {
+            tally->firstWarning = e.code;
+            tally->firstWarningLine = lineNumber;
+        }
+    }
+    return kExitSuccess;
+}
+
 // Evaluates every line of standard input; gives the exit status.
-int EvaluateStream(const Run &run, const std::string &formula, Format format) {
+int EvaluateStream(const Run &run, const ostrel_formula *compiled, const std::string &formula, Format format) {
     Output output(run);
     if (format == Format::Csv) output.Put(kCsvHeader);
     if (format == Format::Json) output.Put("[");
 
     static char block[kReadBlock + kLongestLine];
-    char line[kLongestOutputLine];
+    static Batch batch;
+    batch.count = 0;
     StreamTally tally;
     std::size_t held = 0;  // bytes of block not yet taken as lines
     bool ended = false;
@@ -231,6 +287,9 @@ int EvaluateStream(const Run &run, const std::string &formula, Format format) {
             start = newline != nullptr ? end + 1 : end;
             ++tally.line;
             if (text.size() > kLongestLine) {
+                // The lines before it come out first, as they were read.
+                status = EvaluateBatch(run, compiled, formula, format, &batch, &output, &tally);
+                if (status != kExitSuccess) break;
                 output.Flush();
                 ReportError(run, LineContext(run, tally.line) +
                                      Say(run, "the line is longer than 4096 bytes", "行が 4096 バイトを超えています"));
@@ -239,6 +298,8 @@ int EvaluateStream(const Run &run, const std::string &formula, Format format) {
             }
             Point point;
             if (!ParsePointLine(text, &point)) {
+                status = EvaluateBatch(run, compiled, formula, format, &batch, &output, &tally);
+                if (status != kExitSuccess) break;
                 output.Flush();
                 ReportError(run, LineContext(run, tally.line) +
                                      Say(run, "expected x, or x y z, as numbers: ",
@@ -247,20 +308,18 @@ int EvaluateStream(const Run &run, const std::string &formula, Format format) {
                 status = kExitUsage;
                 break;
             }
-            const Evaluation e = Evaluate(formula, point);
-            if (format == Format::Json) output.Put(tally.line == 1 ? "\n" : ",\n");
-            output.Put(std::string_view(line, FormatEvaluation(e, format, line)));
-            if (OSTREL_IS_FATAL(e.code)) {
-                output.Flush();
-                ReportCode(run, e.code, formula, LineContext(run, tally.line));
-                status = kExitFatal;
-                break;
-            }
-            if (e.code != 0 && tally.withoutValue++ == 0) {
-                tally.firstWarning = e.code;
-                tally.firstWarningLine = tally.line;
+            if (batch.count == 0) batch.firstLine = tally.line;
+            batch.x[batch.count] = point.x;
+            batch.y[batch.count] = point.y;
+            batch.z[batch.count] = point.z;
+            if (++batch.count == kBatchPoints) {
+                status = EvaluateBatch(run, compiled, formula, format, &batch, &output, &tally);
+                if (status != kExitSuccess) break;
             }
         }
+        // Everything read so far is answered before the program waits for
+        // more input.
+        if (status == kExitSuccess) status = EvaluateBatch(run, compiled, formula, format, &batch, &output, &tally);
         if (start == 0 && held == sizeof block && status == kExitSuccess) {
             // A block full without a line end: the line is too long.
             output.Flush();
@@ -321,12 +380,12 @@ int RunEval(const Run &run, const Arguments &arguments) {
     if (parsed.positionals.size() == 1) {
         // A formula that does not compile fails at any point: say so before
         // reading any input.
-        const Evaluation probe = Evaluate(formula, Point{});
-        if (OSTREL_IS_FATAL(probe.code)) {
-            ReportCode(run, probe.code, formula);
+        const CompiledFormula compiled(formula);
+        if (compiled.formula == nullptr) {
+            ReportCode(run, compiled.error.code, formula);
             return kExitFatal;
         }
-        return EvaluateStream(run, formula, format);
+        return EvaluateStream(run, compiled.formula, formula, format);
     }
 
     Point point;

@@ -35,6 +35,19 @@ const std::string kDivisionByZero =
     "code 26 (OSTREL_DIVISION_BY_ZERO): division by zero (also cot, sec, cosec, coth, cosech where they have "
     "no value)\n";
 
+// The lines "first\n" to "last\n" (with their numbers as text).
+std::string NumberLines(int first, int last) {
+    std::string lines;
+    for (int n = first; n <= last; ++n) lines += std::to_string(n) + "\n";
+    return lines;
+}
+
+std::string Repeated(const std::string &text, int times) {
+    std::string repeated;
+    for (int n = 0; n < times; ++n) repeated += text;
+    return repeated;
+}
+
 struct Row {
     const char *name;
     std::vector<std::string> arguments;
@@ -141,6 +154,13 @@ const Row kRows[] = {
     {"EvalInputLineTooLong", {"eval", "x"}, "1\n" + std::string(5000, '1') + "\n", kEnglish, "1\n",
      "zerkon: line 2: the line is longer than 4096 bytes\n", 2},
     {"EvalInputFatalFormula", {"eval", "x+@"}, "1\n2\n", kEnglish, "", "zerkon: " + kBadWord, 3},
+    // Many points are evaluated together: what follows the first
+    // thousands still comes out in order and names its own line.
+    {"EvalInputBadLineAfterManyPoints", {"eval", "x"}, NumberLines(1, 5000) + "abc\n7\n", kEnglish,
+     NumberLines(1, 5000), "zerkon: line 5001: expected x, or x y z, as numbers: abc\n", 2},
+    {"EvalInputWarningsAfterManyPoints", {"eval", "(x-4097)/(x-4097)*(x-9000)/(x-9000)"}, NumberLines(1, 9000),
+     kEnglish, Repeated("1\n", 4096) + "nan\n" + Repeated("1\n", 4902) + "nan\n",
+     "zerkon: line 4097: " + kDivisionByZero + "zerkon: 2 points in all have no value\n", 1},
     {"EvalInputWarningInJapanese", {"eval", "1/x"}, "0\n", kJapanese, "nan\n",
      "zerkon: 1 行目: エラーコード 26 (OSTREL_DIVISION_BY_ZERO): 0で割る事は出来ません。\n", 1},
 
