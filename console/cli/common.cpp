@@ -51,6 +51,25 @@ const OptionDefinition *FindByLetter(const std::vector<OptionDefinition> &defini
     return nullptr;
 }
 
+// Where in the formula (code page 932) a fatal code lies, as the compiler
+// places it: " at byte N (\"text\")", N counted from 1 in the formula as the
+// user typed it; empty when the code is not one the compiler places.
+std::string PlaceInFormula(const Run &run, std::int32_t code, std::string_view formula) {
+    if (!OSTREL_IS_FATAL(code) || formula.empty()) return {};
+    const std::string text(formula);
+    ostrel_error error{};
+    ostrel_formula *compiled = ostrel_compile(text.c_str(), OSTREL_TEXT_CP932, &error);
+    ostrel_free(compiled);
+    if (compiled != nullptr || error.code != code || error.offset < 0 || error.length <= 0) return {};
+    const auto offset = static_cast<std::size_t>(error.offset);
+    const auto length = static_cast<std::size_t>(error.length);
+    if (offset > text.size() || length > text.size() - offset) return {};
+    const std::size_t typedOffset = text::ToUser(std::string_view(text).substr(0, offset)).size();
+    const std::string excerpt = text::Convert(std::string_view(text).substr(offset, length), "CP932", "UTF-8");
+    return std::string(Say(run, " at byte ", " ")) + std::to_string(typedOffset + 1) +
+           Say(run, " (\"", " バイト目 (\"") + Printable(excerpt) + "\")";
+}
+
 }  // namespace
 
 Language LanguageOfEnvironment() {
@@ -85,10 +104,8 @@ void ReportCode(const Run &run, std::int32_t code, std::string_view formula, std
     line += std::to_string(code);
     if (name != nullptr) line += std::string(" (") + name + ")";
     if (message != nullptr) line += std::string(": ") + message;
+    line += PlaceInFormula(run, code, formula);
     line += "\n";
-    // The library does not report where in the formula a fault lies yet;
-    // once it does, the formula is shown here with a mark under the place.
-    (void)formula;
     WriteUser(run.err, line);
 }
 
