@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -87,10 +88,12 @@ std::string ReadWhole(const std::string &path) {
 // foreground (the program's process group is the terminal's), or with `&`
 // (a process group of its own, which is not). Nobody types at the terminal.
 FileFedRun RunFedFromFile(const std::string &input, bool background) {
-    const std::string folder = ::testing::TempDir();
-    const std::string in = folder + "menu_in.txt";
-    const std::string out = folder + "menu_out.txt";
-    const std::string err = folder + "menu_err.txt";
+    // Names of this test process alone: CTest runs the foreground and the
+    // background case side by side.
+    const std::string folder = ::testing::TempDir() + "menu_" + std::to_string(getpid()) + "_";
+    const std::string in = folder + "in.txt";
+    const std::string out = folder + "out.txt";
+    const std::string err = folder + "err.txt";
     std::ofstream(in, std::ios::binary) << input;
 
     FileFedRun run;
@@ -163,6 +166,7 @@ FileFedRun RunFedFromFile(const std::string &input, bool background) {
         run.stopped = background && run.exitCode == 125;
     }
     run.err = ReadWhole(err);
+    for (const std::string &path : {in, out, err}) std::remove(path.c_str());
     return run;
 }
 
