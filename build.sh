@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-svg-dev fonts-ipafont-gothic
           qt6-translations-l10n
           clang libclang-rt-14-dev
-          python3 python3-numpy fp-utils libchm-bin groff-base mandoc)
+          python3 python3-numpy fp-utils libchm-bin groff-base mandoc locales)
 
 install_packages() {
     local missing=()
