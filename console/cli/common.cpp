@@ -59,8 +59,11 @@ std::string PlaceInFormula(const Run &run, std::int32_t code, std::string_view f
     const std::string text(formula);
     ostrel_error error{};
     ostrel_formula *compiled = ostrel_compile(text.c_str(), OSTREL_TEXT_CP932, &error);
-    ostrel_free(compiled);
-    if (compiled != nullptr || error.code != code || error.offset < 0 || error.length <= 0) return {};
+    if (compiled != nullptr) {
+        ostrel_free(compiled);
+        return {};
+    }
+    if (error.code != code || error.offset < 0 || error.length <= 0) return {};
     const auto offset = static_cast<std::size_t>(error.offset);
     const auto length = static_cast<std::size_t>(error.length);
     if (offset > text.size() || length > text.size() - offset) return {};
@@ -103,8 +106,9 @@ void ReportCode(const Run &run, std::int32_t code, std::string_view formula, std
     line += Say(run, "code ", "エラーコード ");
     line += std::to_string(code);
     if (name != nullptr) line += std::string(" (") + name + ")";
-    if (message != nullptr) line += std::string(": ") + message;
+    // The place comes before the meaning, which may end in a full stop.
     line += PlaceInFormula(run, code, formula);
+    if (message != nullptr) line += std::string(": ") + message;
     line += "\n";
     WriteUser(run.err, line);
 }

@@ -29,10 +29,11 @@ const std::string kRootsUsage =
 const std::string kEvalUsage = "usage: zerkon eval [--format text|csv|json] [--] FORMULA [X [Y [Z]]]\n";
 const std::string kCodesUsage = "usage: zerkon codes [--format text|csv|json] [CODE]\n";
 
-const std::string kBadWordMessage =
-    "code 100 (OSTREL_BAD_WORD): a character or word the formula language does not know (also rnd, fix, sgn)";
+const std::string kBadWordCode = "code 100 (OSTREL_BAD_WORD)";
+const std::string kBadWordMeaning =
+    ": a character or word the formula language does not know (also rnd, fix, sgn)\n";
 // The message for the formula "x+@", with the place of its fault.
-const std::string kBadWord = kBadWordMessage + " at byte 3 (\"@\")\n";
+const std::string kBadWord = kBadWordCode + " at byte 3 (\"@\")" + kBadWordMeaning;
 const std::string kDivisionByZero =
     "code 26 (OSTREL_DIVISION_BY_ZERO): division by zero (also cot, sec, cosec, coth, cosech where they have "
     "no value)\n";
@@ -89,7 +90,7 @@ const Row kRows[] = {
      "bound is not usable\n",
      3},
     {"RootsFatalInJapanese", {"roots", "x+@", "-1", "1"}, "", kJapanese, "",
-     "zerkon: エラーコード 100 (OSTREL_BAD_WORD): 使用出来ない文字又は単語が含まれています。 3 バイト目 (\"@\")\n", 3},
+     "zerkon: エラーコード 100 (OSTREL_BAD_WORD) 3 バイト目 (\"@\"): 使用出来ない文字又は単語が含まれています。\n", 3},
     // roots: bad usage ends with 2 and the usage.
     {"RootsBadNumber", {"roots", "x", "1", "abc"}, "", kEnglish, "",
      "zerkon: HIGH is not a number: abc\n" + kRootsUsage, 2},
@@ -131,13 +132,13 @@ const Row kRows[] = {
     // A formula that does not compile: the message names the place the
     // compiler gives, counted in bytes of the text as typed.
     {"EvalFatalFormulaUnknownWord", {"eval", "foo(x)", "1"}, "", kEnglish, "",
-     "zerkon: " + kBadWordMessage + " at byte 1 (\"f\")\n", 3},
+     "zerkon: " + kBadWordCode + " at byte 1 (\"f\")" + kBadWordMeaning, 3},
     {"EvalFatalFormulaUnclosed", {"eval", "2*sin(x", "1"}, "", kEnglish, "",
-     "zerkon: code 103 (OSTREL_MISSING_CLOSING): an opening parenthesis that is never closed at byte 6 (\"(\")\n", 3},
+     "zerkon: code 103 (OSTREL_MISSING_CLOSING) at byte 6 (\"(\"): an opening parenthesis that is never closed\n", 3},
     {"EvalFatalFormulaAfterJapanese", {"eval", "x*(1+あ)", "1"}, "", kJapanese, "",
-     "zerkon: エラーコード 100 (OSTREL_BAD_WORD): 使用出来ない文字又は単語が含まれています。 6 バイト目 (\"あ\")\n", 3},
+     "zerkon: エラーコード 100 (OSTREL_BAD_WORD) 6 バイト目 (\"あ\"): 使用出来ない文字又は単語が含まれています。\n", 3},
     {"EvalFatalFormulaControlCharacter", {"eval", "x+\x01", "1"}, "", kEnglish, "",
-     "zerkon: " + kBadWordMessage + " at byte 3 (\"?\")\n", 3},
+     "zerkon: " + kBadWordCode + " at byte 3 (\"?\")" + kBadWordMeaning, 3},
     {"EvalFatalFormulaWithoutPlace", {"eval", "", "1"}, "", kEnglish, "",
      "zerkon: code 109 (OSTREL_EMPTY_FORMULA): no formula was given\n", 3},
     {"EvalBadNumber", {"eval", "x", "1,5"}, "", kEnglish, "", "zerkon: X is not a number: 1,5\n" + kEvalUsage, 2},
