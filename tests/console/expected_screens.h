@@ -48,7 +48,9 @@ inline std::string AskBounds(Screen screen) {
 inline const std::string kPause = "\nEnterキーを押して下さい。\n";
 
 inline std::string RootLines(Screen screen, const std::vector<std::string> &roots) {
-    std::string lines = "解の数 ＝ " + std::to_string(roots.size()) + "\n";
+    std::string lines = "解の数 ＝ ";
+    lines += std::to_string(roots.size());
+    lines += "\n";
     for (const std::string &root : roots) lines += Indent(screen, 4) + "Ｘ ＝ " + root + "\n";
     return lines;
 }
@@ -57,8 +59,12 @@ inline std::string RootLines(Screen screen, const std::vector<std::string> &root
 // screen with the roots, up to the pause.
 inline std::string MenuResult(Screen screen, int returnCode, const std::string &equation,
                               const std::vector<std::string> &roots) {
-    std::string text = "\n" + Clear(screen) + "復帰コード＝ " + std::to_string(returnCode) +
-                       "\n\n方程式 ＝ " + equation + " の解\n" + RootLines(screen, roots);
+    std::string text = "\n";
+    text += Clear(screen);
+    text += "復帰コード＝ ";
+    text += std::to_string(returnCode);
+    text += "\n\n方程式 ＝ " + equation + " の解\n";
+    text += RootLines(screen, roots);
     if (roots.empty())
         text += "解の数が０です。Ｘの上下限値を調節するか方程式に解が存在するかどうか調べて下さい。\n";
     return text + kPause;
@@ -69,8 +75,16 @@ inline const std::string kErrorLine =
 
 // The menu's search and its result screen for a fatal code.
 inline std::string MenuError(Screen screen, int returnCode) {
-    return "\n" + Clear(screen) + "復帰コード＝ " + std::to_string(returnCode) + "\n\n" +
-           kErrorLine + kPause;
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict in
+    // operator+(const char *, std::string &&).
+    std::string screenText = "\n";
+    screenText += Clear(screen);
+    screenText += "復帰コード＝ ";
+    screenText += std::to_string(returnCode);
+    screenText += "\n\n";
+    screenText += kErrorLine;
+    screenText += kPause;
+    return screenText;
 }
 
 }  // namespace zerkon::testing
