@@ -51,13 +51,16 @@ void RestoreEatenText() {
     rec.formulaIsEaten = true;
 }
 
-// The two callers of the replay: the cached entry, on the engine's record
-// and its returnCode, delivering as Num_Form_Calc does; and an evaluation on
-// a record of its own, with its slots and its code on the caller's stack.
+// The two callers of the replay, each passed by value so that the cached
+// call reaches the steps by a jump, with no frame of its own between: the
+// cached entry, on the engine's record and its returnCode, delivering as
+// Num_Form_Calc does; and an evaluation on a record of its own, with its
+// code in the replay's frame and its value written through the caller's
+// pointer.
 struct CachedCall {
     double *result;
-    int16_t &Code() { return engineState.returnCode; }
-    [[gnu::always_inline]] int32_t Finish(double value) {
+    static int16_t &Code() { return engineState.returnCode; }
+    [[gnu::always_inline]] int32_t Finish(double value) const {
         engineState.result = value;
         if (engineState.returnCode != kSuccess) return ShowCachedCode();
         if (result != nullptr) *result = value;
@@ -67,10 +70,10 @@ struct CachedCall {
 
 struct OwnCall {
     int16_t code;
-    double value;
+    double *value;
     int16_t &Code() { return code; }
-    [[gnu::always_inline]] int32_t Finish(double last) {
-        value = last;
+    [[gnu::always_inline]] int32_t Finish(double last) const {
+        *value = last;
         return code;
     }
 };
@@ -92,7 +95,7 @@ namespace {
 // Runs the steps of rec over slot (x, y and z in their slots already),
 // raising warnings into call.Code(); ends with call.Finish(value).
 template <class Call>
-ZERKON_SEPARATE_DISPATCH int32_t RunSteps(const EvaluationRecord &rec, double *slot, Call &call) {
+ZERKON_SEPARATE_DISPATCH int32_t RunSteps(const EvaluationRecord &rec, double *slot, Call call) {
     int16_t &warning = call.Code();
     double last = 0.0;
     const Step *step = rec.steps;
@@ -189,24 +192,32 @@ stopWithLast:
 #undef ZERKON_FUNCTION_CODES
 }
 
-}  // namespace
-
-int32_t ReplayAndDeliver(double *result) {
-    EngineState &st = engineState;
+// A record whose text was overwritten since, or whose formula is wrong:
+// out of line, so that the replay of the usual case saves no registers.
+[[gnu::noinline]] int32_t ReplayAfterRestoring(double *result) {
     EvaluationRecord &rec = evaluationRecord;
     RestoreEatenText();
     if (rec.fatalCode != 0) {
-        st.result = 0.0;
+        engineState.result = 0.0;
         SetReturnCode(rec.fatalCode);
         return ShowCachedCode();
     }
+    return ReplayAndDeliver(result);
+}
+
+}  // namespace
+
+int32_t ReplayAndDeliver(double *result) {
+    const EngineState &st = engineState;
+    EvaluationRecord &rec = evaluationRecord;
+    if (!rec.formulaIsEaten || rec.fatalCode != 0) [[unlikely]]
+        return ReplayAfterRestoring(result);
     SetReturnCode(kSuccess);
     double *slot = rec.slots;
     slot[kSlotX] = st.x;
     slot[kSlotY] = st.y;
     slot[kSlotZ] = st.z;
-    CachedCall call{result};
-    return RunSteps(rec, slot, call);
+    return RunSteps(rec, slot, CachedCall{result});
 }
 
 int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, double y, double z, double *value) {
@@ -214,10 +225,7 @@ int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, do
     slot[kSlotX] = x;
     slot[kSlotY] = y;
     slot[kSlotZ] = z;
-    OwnCall call{kSuccess, 0.0};
-    const int32_t code = RunSteps(rec, slot, call);
-    *value = call.value;
-    return code;
+    return RunSteps(rec, slot, OwnCall{kSuccess, value});
 }
 
 int16_t ReplayPrefix(const EvaluationRecord &rec) {
