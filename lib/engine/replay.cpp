@@ -59,6 +59,10 @@ void RestoreEatenText() {
 // pointer.
 struct CachedCall {
     double *result;
+    // The process-wide record and its slots: the replay addresses them
+    // directly and keeps fewer registers.
+    static const EvaluationRecord &Record() { return evaluationRecord; }
+    static double *Slots() { return evaluationRecord.slots; }
     static int16_t &Code() { return engineState.returnCode; }
     [[gnu::always_inline]] int32_t Finish(double value) const {
         engineState.result = value;
@@ -69,8 +73,12 @@ struct CachedCall {
 };
 
 struct OwnCall {
+    const EvaluationRecord &rec;
+    double *slot;
     int16_t code;
     double *value;
+    const EvaluationRecord &Record() const { return rec; }
+    double *Slots() const { return slot; }
     int16_t &Code() { return code; }
     [[gnu::always_inline]] int32_t Finish(double last) const {
         *value = last;
@@ -92,10 +100,13 @@ const char *const kReplayDispatch = ZERKON_REPLAY_SWITCH ? "switch" : "goto";
 
 namespace {
 
-// Runs the steps of rec over slot (x, y and z in their slots already),
-// raising warnings into call.Code(); ends with call.Finish(value).
+// Runs the steps of call.Record() over call.Slots() (x, y and z in their
+// slots already), raising warnings into call.Code(); ends with
+// call.Finish(value).
 template <class Call>
-ZERKON_SEPARATE_DISPATCH int32_t RunSteps(const EvaluationRecord &rec, double *slot, Call call) {
+ZERKON_SEPARATE_DISPATCH int32_t RunSteps(Call call) {
+    const EvaluationRecord &rec = call.Record();
+    double *const slot = call.Slots();
     int16_t &warning = call.Code();
     double last = 0.0;
     const Step *step = rec.steps;
@@ -217,7 +228,7 @@ int32_t ReplayAndDeliver(double *result) {
     slot[kSlotX] = st.x;
     slot[kSlotY] = st.y;
     slot[kSlotZ] = st.z;
-    return RunSteps(rec, slot, CachedCall{result});
+    return RunSteps(CachedCall{result});
 }
 
 int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, double y, double z, double *value) {
@@ -225,7 +236,7 @@ int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, do
     slot[kSlotX] = x;
     slot[kSlotY] = y;
     slot[kSlotZ] = z;
-    return RunSteps(rec, slot, OwnCall{kSuccess, value});
+    return RunSteps(OwnCall{rec, slot, kSuccess, value});
 }
 
 int16_t ReplayPrefix(const EvaluationRecord &rec) {
