@@ -16,7 +16,7 @@
 //
 // The uniform row and each round's midpoints are evaluated many points a
 // call through the formula compiled once, when the caller gives the entries
-// for it; the bisections go one point at a time. Without those entries
+// for it; the bisections go one point at a time through Num_Form_Calc. Without those entries
 // every evaluation goes through the caller's Num_Form_Calc. Either way code
 // 0 with a number is a value, a warning is "no value", a fatal code ends
 // the sampling with what it has.
@@ -146,7 +146,9 @@ public:
         }
     }
 
-    void EvaluateAll(const std::vector<double> &xs, std::vector<Sample> &out) { EvaluateAll(xs.data(), xs.size(), out); }
+    void EvaluateAll(const std::vector<double> &xs, std::vector<Sample> &out) {
+        EvaluateAll(xs.data(), xs.size(), out);
+    }
 
     bool Ended() const { return ended_; }
     Curve &Result() { return curve_; }
@@ -154,9 +156,10 @@ public:
 private:
     // Fills values_ and codes_ for the block of points (at most
     // kPollInterval); returns how many were computed: all, or through the
-    // first fatal code.
+    // first fatal code. A lone point goes through calculate: an array call
+    // of one point costs several times more, for the same answer.
     int Compute(const double *xs, int count) {
-        if (compiled_.Handle() != nullptr) {
+        if (compiled_.Handle() != nullptr && count > 1) {
             entries_.evaluateArray(compiled_.Handle(), count, xs, nullptr, nullptr, problem_.y, problem_.z, values_,
                                    codes_);
             for (int i = 0; i < count; ++i) {

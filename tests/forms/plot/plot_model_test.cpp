@@ -297,7 +297,8 @@ struct SameCurveRow {
 
 std::ostream &operator<<(std::ostream &out, const SameCurveRow &row) { return out << row.name; }
 
-plot::Curve SampleRow(const plot::LibraryEntries &entries, const SameCurveRow &row, const plot::ProgressPoll &poll = {}) {
+plot::Curve SampleRow(const plot::LibraryEntries &entries, const SameCurveRow &row,
+                      const plot::ProgressPoll &poll = {}) {
     return plot::SampleCurve(entries, ProblemOf(row.formula, row.xlow, row.xhigh), row.xlow, row.xhigh, NAN, NAN,
                              row.width, row.height, poll);
 }
@@ -344,9 +345,9 @@ TEST(PlotManyPointsACall, StopAtTheSamePollAsOnePointACall) {
     }
 }
 
-// Every formula the sampling compiles is released: after a whole sampling,
-// after a stop from the poll, and none is made for a formula that does not
-// compile.
+// The rows go to the library in arrays, and every formula the sampling
+// compiles is released: after a whole sampling, after a stop from the poll,
+// and none is made for a formula that does not compile.
 int compiledNow = 0;
 int compiledEver = 0;
 ostrel_formula *CountingCompile(const char *text, int32_t encoding, ostrel_error *error) {
@@ -358,13 +359,23 @@ void CountingFree(ostrel_formula *formula) {
     if (formula != nullptr) --compiledNow;
     ostrel_free(formula);
 }
+int64_t pointsInArrays = 0;
+int32_t CountingArray(const ostrel_formula *formula, int64_t count, const double *x, const double *y, const double *z,
+                      double yFixed, double zFixed, double *values, int32_t *codes) {
+    pointsInArrays += count;
+    return ostrel_eval_array(formula, count, x, y, z, yFixed, zFixed, values, codes);
+}
 
-TEST(PlotManyPointsACall, ReleasesTheCompiledFormulaOnEveryPath) {
+TEST(PlotManyPointsACall, RowsGoInArraysAndTheCompiledFormulaIsReleasedOnEveryPath) {
     const plot::LibraryEntries counting{&Num_Form_Calc, &BrentAll, &Brent, &CountingCompile, &CountingFree,
-                                        &ostrel_eval_array};
+                                        &CountingArray};
     const plot::Curve whole = SampleHome(ProblemOf("tan(x)", -5, 5));
-    const plot::Curve counted = plot::SampleCurve(counting, ProblemOf("tan(x)", -5, 5), -5, 5, NAN, NAN, kWidth, kHeight);
+    const plot::Curve counted =
+        plot::SampleCurve(counting, ProblemOf("tan(x)", -5, 5), -5, 5, NAN, NAN, kWidth, kHeight);
     ExpectSameCurve(whole, counted);
+    // The uniform row alone is 1601 points; the bisections go one by one.
+    EXPECT_GE(pointsInArrays, 1601);
+    EXPECT_LT(pointsInArrays, counted.evaluations);
     EXPECT_EQ(compiledEver, 1);
     EXPECT_EQ(compiledNow, 0);
     const plot::Curve stopped = plot::SampleCurve(counting, ProblemOf("tan(x)", -5, 5), -5, 5, NAN, NAN, kWidth,
