@@ -1,7 +1,8 @@
 // Milliseconds from choosing グラフ on zerkon-window's main form to the
 // drawn plot (all-roots search, sampling and painting of the plot form,
 // offscreen), and the two halves on their own: building the picture and
-// painting it into an image of the plot form's size.
+// painting it into an image of the plot form's size; and the sampling
+// alone, point by point and many points a call.
 //
 //   zerkon-plot-bench
 #include "plot.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -68,7 +70,12 @@ void PlotForm(benchmark::State &state, const Case &c) {
     state.counters["samples"] = static_cast<double>(window::PlotFormPicture()->curve.samples.size());
 }
 
-const plot::LibraryEntries kEntries{&Num_Form_Calc, &BrentAll, nullptr};
+// As the plot form calls the library: the sampling evaluates the formula
+// compiled once, many points a call.
+const plot::LibraryEntries kEntries{&Num_Form_Calc, &BrentAll,    nullptr,
+                                    &ostrel_compile, &ostrel_free, &ostrel_eval_array};
+// Every point through Num_Form_Calc, as a host without those entries.
+const plot::LibraryEntries kOnePointEntries{&Num_Form_Calc, &BrentAll, nullptr};
 
 plot::Problem ProblemOf(const Case &c) {
     plot::Problem problem;
@@ -94,6 +101,31 @@ void PaintPicture(benchmark::State &state, const Case &c) {
     }
 }
 
+// The sampling alone, for the plot form's size, point by point and many
+// points a call.
+void SampleCurve(benchmark::State &state, const plot::LibraryEntries &entries, const Case &c) {
+    const plot::Problem problem = ProblemOf(c);
+    const QSize size = ViewSize();
+    plot::Curve curve;
+    for (auto _ : state) {
+        curve = plot::SampleCurve(entries, problem, problem.xlow, problem.xhigh, NAN, NAN, size.width(), size.height());
+        benchmark::DoNotOptimize(curve);
+    }
+    state.counters["evaluations"] = curve.evaluations;
+}
+
+constexpr Case kWobble{"x*sin(1/x)+0.2", "-3", "3"};
+constexpr Case kTangent{"tan(x)", "-10", "10"};
+constexpr Case kDampedWave{"exp(-x*x)*cos(3*x)-0.1", "-3", "3"};
+
+BENCHMARK_CAPTURE(SampleCurve, OnePoint_Oscillation, kOnePointEntries, kOscillation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, ManyPoints_Oscillation, kEntries, kOscillation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, OnePoint_Wobble, kOnePointEntries, kWobble)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, ManyPoints_Wobble, kEntries, kWobble)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, OnePoint_Tangent, kOnePointEntries, kTangent)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, ManyPoints_Tangent, kEntries, kTangent)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, OnePoint_DampedWave, kOnePointEntries, kDampedWave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleCurve, ManyPoints_DampedWave, kEntries, kDampedWave)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotForm, Cubic, kCubic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotForm, Oscillation, kOscillation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildPicture, Cubic, kCubic)->Unit(benchmark::kMillisecond);

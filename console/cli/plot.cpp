@@ -112,7 +112,7 @@ int RunPlot(const Run &run, const Arguments &arguments) {
 
     const std::string formula = FormulaOfArgument(parsed.positionals[0]);
     qInstallMessageHandler(DropQtNotes);
-    const plot::LibraryEntries entries{Num_Form_Calc, BrentAll, Brent};
+    const plot::LibraryEntries entries{Num_Form_Calc, BrentAll, Brent, ostrel_compile, ostrel_free, ostrel_eval_array};
     const plot::RenderOutcome outcome =
         plot::RenderPlotFile(entries, formula, xlow, xhigh, *output, QSize(width, height));
     if (OSTREL_IS_FATAL(outcome.code)) {

@@ -38,10 +38,17 @@ namespace zerkon::plot {
 
 // Entries of lib/ostrel.h. calculate and allRoots are needed; scan (the
 // designed search) only when the plot is to find the designed roots itself.
+// compile, release and evaluateArray together let the sampling evaluate the
+// formula compiled once, many points a call (the same values and codes as
+// calculate); without any of them, or when the formula does not compile,
+// every point goes through calculate.
 struct LibraryEntries {
     decltype(&Num_Form_Calc) calculate = nullptr;
     decltype(&BrentAll) allRoots = nullptr;
     decltype(&Brent) scan = nullptr;
+    decltype(&ostrel_compile) compile = nullptr;
+    decltype(&ostrel_free) release = nullptr;
+    decltype(&ostrel_eval_array) evaluateArray = nullptr;
 };
 
 // A host's poll during long work: `done` is the share done (0 to 1); true

@@ -14,14 +14,19 @@
 // stretch without a value that shrinks to a point is a pole (|f| shrinking
 // with the distance from it), a jump, or a hole.
 //
-// Every evaluation goes through the caller's Num_Form_Calc: code 0 with a
-// number is a value, a warning is "no value", a fatal code ends the
-// sampling with what it has.
+// The uniform row and each round's midpoints are evaluated many points a
+// call through the formula compiled once, when the caller gives the entries
+// for it; the bisections go one point at a time through Num_Form_Calc. Without those entries
+// every evaluation goes through the caller's Num_Form_Calc. Either way code
+// 0 with a number is a value, a warning is "no value", a fatal code ends
+// the sampling with what it has.
 #include "plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace zerkon::plot {
 
@@ -64,44 +69,123 @@ struct Frame {
 
 double Ulp(double x) { return std::nextafter(std::fabs(x), INFINITY) - std::fabs(x); }
 
+// The formula compiled once for the sampling, when the caller gave the
+// entries for it; released on every path out of the sampling.
+class CompiledFormula {
+public:
+    CompiledFormula(const LibraryEntries &entries, const std::string &formula) : release_(entries.release) {
+        if (entries.compile == nullptr || entries.release == nullptr || entries.evaluateArray == nullptr) return;
+        ostrel_error error{};
+        handle_ = entries.compile(formula.c_str(), OSTREL_TEXT_CP932, &error);
+    }
+    ~CompiledFormula() {
+        if (handle_ != nullptr) release_(handle_);
+    }
+    CompiledFormula(const CompiledFormula &) = delete;
+    CompiledFormula &operator=(const CompiledFormula &) = delete;
+
+    // Null when the points go through calculate: no entries, or a formula
+    // that does not compile (calculate then gives its fatal code).
+    const ostrel_formula *Handle() const { return handle_; }
+
+private:
+    decltype(&ostrel_free) release_;
+    ostrel_formula *handle_ = nullptr;
+};
+
 class Sampler {
 public:
     Sampler(const LibraryEntries &entries, const Problem &problem, const ProgressPoll &poll)
-        : entries_(entries), problem_(problem), poll_(poll) {}
+        : entries_(entries), problem_(problem), poll_(poll), compiled_(entries, problem.formula) {}
 
     // Evaluates f at x. False when the sampling must end: a fatal code or
     // the host's poll.
     bool Evaluate(double x, Sample &sample) {
         sample = {x, 0.0, false};
-        if (ended_) return false;
-        if (curve_.evaluations >= kSamplingBudget) {
-            ended_ = true;
-            return false;
-        }
-        ++curve_.evaluations;
-        double value = 0.0;
-        const std::int32_t code = entries_.calculate(problem_.formula.c_str(), x, problem_.y, problem_.z, &value);
-        if (OSTREL_IS_FATAL(code)) {
-            curve_.code = code;
-            ended_ = true;
-            return false;
-        }
-        if (code == 0 && !std::isnan(value)) sample = {x, value, true};
-        if (poll_ && curve_.evaluations % kPollInterval == 0 &&
-            poll_(static_cast<double>(curve_.evaluations) / kSamplingBudget)) {
-            curve_.stopped = true;
-            ended_ = true;
-        }
+        one_.clear();
+        EvaluateAll(&x, 1, one_);
+        if (one_.empty()) return false;
+        sample = one_.front();
         return true;
+    }
+
+    // Evaluates f at xs[0..count) in order and appends their samples to
+    // `out`, until the sampling ends: a fatal code (its point and those after
+    // it get no sample), the budget, or the host's poll (after the point
+    // at which it was asked). The points go to the library in blocks that
+    // end where the poll is due, so the poll and the budget meet the same
+    // counts of evaluations as one point at a time would.
+    void EvaluateAll(const double *xs, size_t count, std::vector<Sample> &out) {
+        size_t done = 0;
+        while (done < count && !ended_) {
+            if (curve_.evaluations >= kSamplingBudget) {
+                ended_ = true;
+                return;
+            }
+            const int untilPoll = kPollInterval - curve_.evaluations % kPollInterval;
+            const int untilBudget = kSamplingBudget - curve_.evaluations;
+            const int block =
+                static_cast<int>(std::min(count - done, static_cast<size_t>(std::min(untilPoll, untilBudget))));
+            const int computed = Compute(xs + done, block);
+            for (int i = 0; i < computed; ++i) {
+                ++curve_.evaluations;
+                if (OSTREL_IS_FATAL(codes_[i])) {
+                    curve_.code = codes_[i];
+                    ended_ = true;
+                    return;
+                }
+                const bool hasValue = codes_[i] == 0 && !std::isnan(values_[i]);
+                out.push_back({xs[done + i], hasValue ? values_[i] : 0.0, hasValue});
+            }
+            done += static_cast<size_t>(block);
+            if (poll_ && curve_.evaluations % kPollInterval == 0 &&
+                poll_(static_cast<double>(curve_.evaluations) / kSamplingBudget)) {
+                curve_.stopped = true;
+                ended_ = true;
+            }
+        }
+    }
+
+    void EvaluateAll(const std::vector<double> &xs, std::vector<Sample> &out) {
+        EvaluateAll(xs.data(), xs.size(), out);
     }
 
     bool Ended() const { return ended_; }
     Curve &Result() { return curve_; }
 
 private:
+    // Fills values_ and codes_ for the block of points (at most
+    // kPollInterval); returns how many were computed: all, or through the
+    // first fatal code. A lone point goes through calculate: an array call
+    // of one point costs several times more, for the same answer.
+    int Compute(const double *xs, int count) {
+        if (compiled_.Handle() != nullptr && count > 1) {
+            entries_.evaluateArray(compiled_.Handle(), count, xs, nullptr, nullptr, problem_.y, problem_.z, values_,
+                                   codes_);
+            for (int i = 0; i < count; ++i) {
+                if (!OSTREL_IS_FATAL(codes_[i])) continue;
+                // The designed entry tells the user of the fatal code as
+                // the one-point sampling always has.
+                codes_[i] = entries_.calculate(problem_.formula.c_str(), xs[i], problem_.y, problem_.z, &values_[i]);
+                return i + 1;
+            }
+            return count;
+        }
+        for (int i = 0; i < count; ++i) {
+            values_[i] = 0.0;
+            codes_[i] = entries_.calculate(problem_.formula.c_str(), xs[i], problem_.y, problem_.z, &values_[i]);
+            if (OSTREL_IS_FATAL(codes_[i])) return i + 1;
+        }
+        return count;
+    }
+
     const LibraryEntries &entries_;
     const Problem &problem_;
     const ProgressPoll &poll_;
+    const CompiledFormula compiled_;
+    double values_[kPollInterval] = {};
+    std::int32_t codes_[kPollInterval] = {};
+    std::vector<Sample> one_;
     Curve curve_;
     bool ended_ = false;
 };
@@ -149,13 +233,15 @@ std::vector<Sample> Merge(const std::vector<Sample> &a, std::vector<Sample> b) {
 
 void UniformRow(Sampler &sampler, double low, double high, int intervals, std::vector<Sample> &row) {
     const double h = (high - low) / intervals;
-    for (int i = 0; i <= intervals && !sampler.Ended(); ++i) {
+    std::vector<double> xs;
+    xs.reserve(static_cast<size_t>(intervals) + 1);
+    for (int i = 0; i <= intervals; ++i) {
         double x = low + i * h;
         if (i == intervals) x = high;
         else if (i > 0) x += 0.5 * h * (std::fmod(i * kGoldenSection, 1.0) - 0.5);
-        Sample s;
-        if (sampler.Evaluate(x, s)) row.push_back(s);
+        xs.push_back(x);
     }
+    sampler.EvaluateAll(xs, row);
 }
 
 // How far (pixels) the middle sample lies off the line through the outer two.
@@ -207,12 +293,11 @@ std::vector<bool> IntervalsToHalve(const Frame &frame, const std::vector<Sample>
 void Refine(Sampler &sampler, const Frame &frame, std::vector<Sample> &row, double minWidth, bool edgesOnly) {
     for (int round = 0; round < kRefinementRounds && !sampler.Ended(); ++round) {
         const std::vector<bool> halve = IntervalsToHalve(frame, row, minWidth, edgesOnly);
+        std::vector<double> middles;
+        for (size_t i = 0; i < halve.size(); ++i)
+            if (halve[i]) middles.push_back(row[i].x + (row[i + 1].x - row[i].x) / 2);
         std::vector<Sample> added;
-        for (size_t i = 0; i < halve.size() && !sampler.Ended(); ++i) {
-            if (!halve[i]) continue;
-            Sample s;
-            if (sampler.Evaluate(row[i].x + (row[i + 1].x - row[i].x) / 2, s)) added.push_back(s);
-        }
+        sampler.EvaluateAll(middles, added);
         if (added.empty()) return;
         row = Merge(row, std::move(added));
     }

@@ -45,6 +45,24 @@ QString KindText(plot::RootKind kind) {
     return kind == plot::RootKind::Touching ? Text("0 に接する") : Text("符号が変わる");
 }
 
+// The entries that evaluate the formula compiled once, many points a call:
+// all three, or none (the sampling then calls Num_Form_Calc point by point,
+// as with a library that lacks them).
+void FindArrayEntries(const std::string &library, plot::LibraryEntries &entries) {
+    std::string failure;
+    entries.compile =
+        reinterpret_cast<decltype(entries.compile)>(forms::FindDllFunction(library, "ostrel_compile", failure));
+    entries.release =
+        reinterpret_cast<decltype(entries.release)>(forms::FindDllFunction(library, "ostrel_free", failure));
+    entries.evaluateArray = reinterpret_cast<decltype(entries.evaluateArray)>(
+        forms::FindDllFunction(library, "ostrel_eval_array", failure));
+    if (entries.compile == nullptr || entries.release == nullptr || entries.evaluateArray == nullptr) {
+        entries.compile = nullptr;
+        entries.release = nullptr;
+        entries.evaluateArray = nullptr;
+    }
+}
+
 // The entries of the library that the plot calls, or false after telling
 // the user why they cannot be called.
 bool FindEntries(QWidget *owner, plot::LibraryEntries &entries) {
@@ -55,7 +73,10 @@ bool FindEntries(QWidget *owner, plot::LibraryEntries &entries) {
     if (entries.calculate != nullptr)
         entries.allRoots =
             reinterpret_cast<decltype(entries.allRoots)>(forms::FindDllFunction(library, "BrentAll", failure));
-    if (entries.calculate != nullptr && entries.allRoots != nullptr) return true;
+    if (entries.calculate != nullptr && entries.allRoots != nullptr) {
+        FindArrayEntries(library, entries);
+        return true;
+    }
     forms::ShowMessageBox(owner, forms::Cp932("致命的エラー"),
                           forms::Cp932("グラフを描くライブラリを呼び出せません。\n" + failure), forms::Buttons::Ok,
                           forms::Icon::Error);

@@ -22,7 +22,13 @@ using plot::BreakKind;
 using plot::RootKind;
 
 constexpr double kPi = std::numbers::pi;
+// The three entries every host gives: the sampling calls Num_Form_Calc
+// point by point.
 const plot::LibraryEntries kEntries{&Num_Form_Calc, &BrentAll, &Brent};
+// With the entries of compiled formulas: the sampling evaluates many points
+// a call.
+const plot::LibraryEntries kArrayEntries{&Num_Form_Calc, &BrentAll,    &Brent,
+                                         &ostrel_compile, &ostrel_free, &ostrel_eval_array};
 
 // A plot of 800 × 400 pixels.
 constexpr int kWidth = 800;
@@ -251,6 +257,136 @@ TEST(PlotSampling, StopsWhenTheHostSaysSo) {
     EXPECT_TRUE(curve.stopped);
     EXPECT_GT(lastDone, 0.0);
     EXPECT_LE(curve.evaluations, 256);
+}
+
+// ---- Many points a call ------------------------------------------------------------
+
+// Whether two curves are the same to the bit: samples, breaks, stretches,
+// code, stop and count of evaluations.
+void ExpectSameCurve(const plot::Curve &one, const plot::Curve &other) {
+    EXPECT_EQ(one.code, other.code);
+    EXPECT_EQ(one.stopped, other.stopped);
+    EXPECT_EQ(one.evaluations, other.evaluations);
+    ASSERT_EQ(one.samples.size(), other.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) {
+        const plot::Sample &a = one.samples[i], &b = other.samples[i];
+        ASSERT_TRUE(SameBits(a.x, b.x) && a.hasValue == b.hasValue && (!a.hasValue || SameBits(a.y, b.y)))
+            << "sample " << i << " at " << a.x;
+    }
+    ASSERT_EQ(one.breaks.size(), other.breaks.size());
+    for (size_t i = 0; i < one.breaks.size(); ++i) {
+        EXPECT_TRUE(SameBits(one.breaks[i].x, other.breaks[i].x)) << "break " << i;
+        EXPECT_EQ(one.breaks[i].kind, other.breaks[i].kind) << "break " << i;
+        EXPECT_TRUE(SameBits(one.breaks[i].cutAfter, other.breaks[i].cutAfter)) << "break " << i;
+    }
+    ASSERT_EQ(one.noValue.size(), other.noValue.size());
+    for (size_t i = 0; i < one.noValue.size(); ++i) {
+        EXPECT_TRUE(SameBits(one.noValue[i].xlow, other.noValue[i].xlow)) << "stretch " << i;
+        EXPECT_TRUE(SameBits(one.noValue[i].xhigh, other.noValue[i].xhigh)) << "stretch " << i;
+    }
+    EXPECT_TRUE(SameBits(one.suggestedYLow, other.suggestedYLow));
+    EXPECT_TRUE(SameBits(one.suggestedYHigh, other.suggestedYHigh));
+}
+
+struct SameCurveRow {
+    const char *name;
+    const char *formula;
+    double xlow, xhigh;
+    int width = kWidth, height = kHeight;
+};
+
+std::ostream &operator<<(std::ostream &out, const SameCurveRow &row) { return out << row.name; }
+
+plot::Curve SampleRow(const plot::LibraryEntries &entries, const SameCurveRow &row,
+                      const plot::ProgressPoll &poll = {}) {
+    return plot::SampleCurve(entries, ProblemOf(row.formula, row.xlow, row.xhigh), row.xlow, row.xhigh, NAN, NAN,
+                             row.width, row.height, poll);
+}
+
+class PlotManyPointsACall : public testing::TestWithParam<SameCurveRow> {};
+
+TEST_P(PlotManyPointsACall, GiveTheCurveOfOnePointACall) {
+    const SameCurveRow &row = GetParam();
+    ExpectSameCurve(SampleRow(kEntries, row), SampleRow(kArrayEntries, row));
+}
+
+const SameCurveRow kManyBreaks{"ManyPoles", "tan(1000*x)", -1, 1};
+const SameCurveRow kBudget{"Budget", "sin(20000*x)", -1, 1, 4000, 2500};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, PlotManyPointsACall,
+    testing::Values(SameCurveRow{"Poles", "tan(x)", -5, 5}, SameCurveRow{"PoleWithoutChangeOfSign", "1/x^2", -1, 1},
+                    SameCurveRow{"Hole", "x/x", -2, 2}, SameCurveRow{"Jumps", "int(x)", -2.5, 2.5},
+                    SameCurveRow{"StretchesWithoutAValue", "sqrt(1-x*x)+log(x+1.2)", -1.3, 1.7},
+                    SameCurveRow{"Oscillation", "x*sin(1/x)+0.2", -1, 1}, kManyBreaks, kBudget,
+                    SameCurveRow{"FatalCodeBeforeAnyPoint", "x+*2", -1, 1}),
+    [](const testing::TestParamInfo<SameCurveRow> &info) { return std::string(info.param.name); });
+
+// The poll is asked after every 256 evaluations, also when they go to the
+// library 256 at a time: a stop at any of its calls ends both samplings at
+// the same point, in the uniform row, the refinement or the bisections.
+TEST(PlotManyPointsACall, StopAtTheSamePollAsOnePointACall) {
+    const struct {
+        SameCurveRow row;
+        int stopAt;
+    } stops[] = {{kManyBreaks, 1}, {kManyBreaks, 3}, {kManyBreaks, 40}, {kManyBreaks, 120}, {kBudget, 390}};
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(testing::Message() << stop.row.name << " at call " << stop.stopAt);
+        auto stopAtCall = [&stop](int &calls) {
+            return [&stop, &calls](double) { return ++calls == stop.stopAt; };
+        };
+        int singleCalls = 0, manyCalls = 0;
+        const plot::Curve single = SampleRow(kEntries, stop.row, stopAtCall(singleCalls));
+        const plot::Curve many = SampleRow(kArrayEntries, stop.row, stopAtCall(manyCalls));
+        EXPECT_TRUE(many.stopped);
+        EXPECT_EQ(many.evaluations, 256 * stop.stopAt);
+        EXPECT_EQ(manyCalls, stop.stopAt);
+        ExpectSameCurve(single, many);
+    }
+}
+
+// The rows go to the library in arrays, and every formula the sampling
+// compiles is released: after a whole sampling, after a stop from the poll,
+// and none is made for a formula that does not compile.
+int compiledNow = 0;
+int compiledEver = 0;
+ostrel_formula *CountingCompile(const char *text, int32_t encoding, ostrel_error *error) {
+    ostrel_formula *formula = ostrel_compile(text, encoding, error);
+    if (formula != nullptr) ++compiledNow, ++compiledEver;
+    return formula;
+}
+void CountingFree(ostrel_formula *formula) {
+    if (formula != nullptr) --compiledNow;
+    ostrel_free(formula);
+}
+int64_t pointsInArrays = 0;
+int32_t CountingArray(const ostrel_formula *formula, int64_t count, const double *x, const double *y, const double *z,
+                      double yFixed, double zFixed, double *values, int32_t *codes) {
+    pointsInArrays += count;
+    return ostrel_eval_array(formula, count, x, y, z, yFixed, zFixed, values, codes);
+}
+
+TEST(PlotManyPointsACall, RowsGoInArraysAndTheCompiledFormulaIsReleasedOnEveryPath) {
+    const plot::LibraryEntries counting{&Num_Form_Calc, &BrentAll, &Brent, &CountingCompile, &CountingFree,
+                                        &CountingArray};
+    const plot::Curve whole = SampleHome(ProblemOf("tan(x)", -5, 5));
+    const plot::Curve counted =
+        plot::SampleCurve(counting, ProblemOf("tan(x)", -5, 5), -5, 5, NAN, NAN, kWidth, kHeight);
+    ExpectSameCurve(whole, counted);
+    // The uniform row alone is 1601 points; the bisections go one by one.
+    EXPECT_GE(pointsInArrays, 1601);
+    EXPECT_LT(pointsInArrays, counted.evaluations);
+    EXPECT_EQ(compiledEver, 1);
+    EXPECT_EQ(compiledNow, 0);
+    const plot::Curve stopped = plot::SampleCurve(counting, ProblemOf("tan(x)", -5, 5), -5, 5, NAN, NAN, kWidth,
+                                                  kHeight, [](double) { return true; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(compiledEver, 2);
+    EXPECT_EQ(compiledNow, 0);
+    const plot::Curve fatal = plot::SampleCurve(counting, ProblemOf("x+*2", -1, 1), -1, 1, NAN, NAN, kWidth, kHeight);
+    EXPECT_TRUE(OSTREL_IS_FATAL(fatal.code));
+    EXPECT_EQ(compiledEver, 2);
+    EXPECT_EQ(compiledNow, 0);
 }
 
 // ---- The view ---------------------------------------------------------------------------
