@@ -25,15 +25,6 @@ void SetVariables(double x, double y, double z) {
     engineState.z = z;
 }
 
-// The caller's text is the one whose normalised form was compiled and
-// recorded last: the call needs neither normalisation nor the text.
-// strcmp reads the caller's text no further than the recorded one's end.
-bool IsRecordedText(const char *text) {
-    const EvaluationRecord &rec = evaluationRecord;
-    return text != nullptr && rec.replayable && rec.typedText[0] != '\0' &&
-           std::strcmp(text, rec.typedText) == 0;
-}
-
 void PrintNumbers(const double *numbers, int count) {
     char text[zerkon::format::kStreamNumberMax];
     for (int i = 0; i < count; ++i) {
@@ -57,6 +48,8 @@ constexpr StopRules kArrayRules{true, false, true, false, CompileCache::kForget,
 constexpr StopRules kPrintingRules{true, false, false, false, CompileCache::kForget, Delivery::kNever};
 constexpr StopRules kCheckRules{true, false, false, false, CompileCache::kIgnore, Delivery::kUnlessFatal};
 
+}  // namespace
+
 // Any text but the one typed for the recorded formula runs the stages with
 // the compile cache. Out of line, so that the replay of a recorded text
 // runs without this path's frame.
@@ -66,8 +59,6 @@ constexpr StopRules kCheckRules{true, false, false, false, CompileCache::kIgnore
     const EngineState &st = engineState;
     return RunStages(text, Variables{st.x, st.y, st.z}, CachedRules(), result);
 }
-
-}  // namespace
 
 int32_t ShowCachedCode() {
     const int16_t code = engineState.returnCode;
@@ -81,12 +72,11 @@ int32_t ShowCachedCode() {
 // only with code 0. Returns the code.
 //
 // A text typed as the one compiled last replays that compile's record at
-// once: no normalisation, no compilation, no pass over the text. Both ends
-// are tail calls, so the replay returns straight to the entry's caller.
+// once: no normalisation, no compilation, no pass over the text. The replay
+// compares the texts itself and returns straight to the entry's caller.
 static int32_t CalculateFormula(const char *text, double x, double y, double z, double *result) {
     SetVariables(x, y, z);
-    if (IsRecordedText(text)) return ReplayAndDeliver(result);
-    return CalculateFromText(text, result);
+    return ReplayTypedText(text, result);
 }
 
 const EvaluationRecord *RecordAnsweringText(const char *text) {

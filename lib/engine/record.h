@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/function_table.h"
@@ -140,6 +141,27 @@ void EvaluateAndRecord();
 // the cached call: writes *result (when not null) with code 0, else shows
 // the code as ShowCachedCode does. Returns the code.
 int32_t ReplayAndDeliver(double *result);
+
+// The cached call of text at the point in EngineState: when text is the one
+// typed for the record (IsRecordedText), ReplayAndDeliver; else the stages
+// with the compile cache (CalculateFromText).
+int32_t ReplayTypedText(const char *text, double *result);
+
+// Stands for a text that the caller has compared already.
+extern const char kTextMatched[];
+
+// The caller's text is the one whose normalised form was compiled and
+// recorded last: the call needs neither normalisation nor the text.
+// strcmp reads the caller's text no further than the recorded one's end.
+inline bool IsRecordedText(const char *text) {
+    const EvaluationRecord &rec = evaluationRecord;
+    return text != nullptr && rec.replayable && rec.typedText[0] != '\0' &&
+           std::strcmp(text, rec.typedText) == 0;
+}
+
+// Evaluates text at the point in EngineState through the stages, with the
+// compile cache and the stop rules of the cached entries.
+int32_t CalculateFromText(const char *text, double *result);
 
 // The code and value of EvaluateFormula at x, y, z from rec (a replayable
 // record that the caller owns), touching nothing process-wide: slot is the

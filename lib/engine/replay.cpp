@@ -52,18 +52,36 @@ void RestoreEatenText() {
 }
 
 // The two callers of the replay, each passed by value so that the cached
-// call reaches the steps by a jump, with no frame of its own between: the
-// cached entry, on the engine's record and its returnCode, delivering as
-// Num_Form_Calc does; and an evaluation on a record of its own, with its
-// code in the replay's frame and its value written through the caller's
-// pointer.
+// call reaches the steps by a jump, with no frame of its own between.
+//
+// The cached entry, on the engine's record and its returnCode, delivering
+// as Num_Form_Calc does. Given the caller's text, the replay begins by
+// comparing it with the text recorded, so that the entry, the comparison
+// and the steps share one frame; a text that differs, or a record that
+// needs its text restored first, goes elsewhere.
 struct CachedCall {
+    const char *text;  // kTextMatched when the caller has compared it
     double *result;
+    static constexpr bool kMayGoElsewhere = true;
     // The process-wide record and its slots: the replay addresses them
     // directly and keeps fewer registers.
     static const EvaluationRecord &Record() { return evaluationRecord; }
     static double *Slots() { return evaluationRecord.slots; }
     static int16_t &Code() { return engineState.returnCode; }
+    [[gnu::always_inline]] bool Begin() const {
+        const EvaluationRecord &rec = evaluationRecord;
+        if (text != kTextMatched && !IsRecordedText(text)) return false;
+        if (!rec.formulaIsEaten || rec.fatalCode != 0) [[unlikely]]
+            return false;
+        SetReturnCode(kSuccess);
+        double *slot = evaluationRecord.slots;
+        slot[kSlotX] = engineState.x;
+        slot[kSlotY] = engineState.y;
+        slot[kSlotZ] = engineState.z;
+        return true;
+    }
+    int32_t Elsewhere() const { return ReplayElsewhere(text, result); }
+    static int32_t ReplayElsewhere(const char *text, double *result);
     [[gnu::always_inline]] int32_t Finish(double value) const {
         engineState.result = value;
         if (engineState.returnCode != kSuccess) return ShowCachedCode();
@@ -72,11 +90,16 @@ struct CachedCall {
     }
 };
 
+// An evaluation on a record of its own, with its code in the replay's frame
+// and its value written through the caller's pointer.
 struct OwnCall {
     const EvaluationRecord &rec;
     double *slot;
     int16_t code;
     double *value;
+    static constexpr bool kMayGoElsewhere = false;
+    static bool Begin() { return true; }
+    static int32_t Elsewhere() { return kSuccess; }
     const EvaluationRecord &Record() const { return rec; }
     double *Slots() const { return slot; }
     int16_t &Code() { return code; }
@@ -105,6 +128,10 @@ namespace {
 // call.Finish(value).
 template <class Call>
 ZERKON_SEPARATE_DISPATCH int32_t RunSteps(Call call) {
+    if constexpr (Call::kMayGoElsewhere) {
+        if (!call.Begin()) [[unlikely]]
+            return call.Elsewhere();
+    }
     const EvaluationRecord &rec = call.Record();
     double *const slot = call.Slots();
     int16_t &warning = call.Code();
@@ -216,20 +243,18 @@ stopWithLast:
     return ReplayAndDeliver(result);
 }
 
+[[gnu::noinline]] int32_t CachedCall::ReplayElsewhere(const char *text, double *result) {
+    if (text == kTextMatched || IsRecordedText(text)) return ReplayAfterRestoring(result);
+    return CalculateFromText(text, result);
+}
+
 }  // namespace
 
-int32_t ReplayAndDeliver(double *result) {
-    const EngineState &st = engineState;
-    EvaluationRecord &rec = evaluationRecord;
-    if (!rec.formulaIsEaten || rec.fatalCode != 0) [[unlikely]]
-        return ReplayAfterRestoring(result);
-    SetReturnCode(kSuccess);
-    double *slot = rec.slots;
-    slot[kSlotX] = st.x;
-    slot[kSlotY] = st.y;
-    slot[kSlotZ] = st.z;
-    return RunSteps(CachedCall{result});
-}
+const char kTextMatched[] = "";
+
+int32_t ReplayAndDeliver(double *result) { return RunSteps(CachedCall{kTextMatched, result}); }
+
+int32_t ReplayTypedText(const char *text, double *result) { return RunSteps(CachedCall{text, result}); }
 
 int32_t ReplayOnOwnSlots(const EvaluationRecord &rec, double *slot, double x, double y, double z, double *value) {
     if (rec.fatalCode != 0) return rec.fatalCode;

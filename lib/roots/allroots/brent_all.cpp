@@ -67,9 +67,9 @@ bool EvaluateGridAhead(const FormulaPoint &point, double x) {
     if (!searchesEvaluateAhead || s.search.gridDone) return false;
     const engine::EvaluationRecord *record = engine::RecordAnsweringText(point.formula);
     if (record == nullptr || record->fatalCode != 0) return false;
-    int32_t k = 0;
-    while (k < kGridPoints && allroots::GridPoint(s, k) != x) ++k;
-    for (; k < kGridPoints; ++k) a.x[a.filled++] = allroots::GridPoint(s, k);
+    const int32_t first = allroots::GridIndexOf(s, x);
+    if (first < 0) return false;
+    for (int32_t k = first; k < kGridPoints; ++k) a.x[a.filled++] = allroots::GridPoint(s, k);
     if (a.filled == 0) return false;
     engine::ArrayPoints points;
     points.x = a.x;

@@ -3,6 +3,7 @@
 
 #include "roots/allroots/samples.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -59,6 +60,21 @@ double GridPoint(const AllRootsState &s, int32_t k) {
     const double x = std::isfinite(span) ? s.search.xlow + span * t
                                          : s.search.xlow * (1.0 - t) + s.search.xhigh * t;
     return std::fmin(std::fmax(x, s.search.xlow), s.search.xhigh);
+}
+
+int32_t GridIndexOf(const AllRootsState &s, double x) {
+    const double low = s.search.xlow, high = s.search.xhigh;
+    if (!(x >= low && x <= high)) return -1;
+    const double span = high - low;
+    const double t = std::isfinite(span) ? (x - low) / span : (x / 2 - low / 2) / (high / 2 - low / 2);
+    const auto guess = static_cast<int32_t>(std::lround(t * kAllRootsGridIntervals));
+    for (int32_t k = std::max(guess - 1, 0); k <= std::min(guess + 1, kAllRootsGridIntervals); ++k) {
+        if (GridPoint(s, k) != x) continue;
+        // Bounds a few doubles apart repeat grid points: the first of them.
+        while (k > 0 && GridPoint(s, k - 1) == x) --k;
+        return k;
+    }
+    return -1;
 }
 
 namespace {

@@ -95,6 +95,10 @@ int32_t SampleAt(AllRootsState &s, int32_t from, double x);
 // The grid point k (0 to kAllRootsGridIntervals) of the search on s.
 double GridPoint(const AllRootsState &s, int32_t k);
 
+// The first k whose grid point is x, or -1 when x is no grid point. The
+// grid points rise with k, so x's place on the range names k up to one.
+int32_t GridIndexOf(const AllRootsState &s, double x);
+
 // Samples the uniform grid of kAllRootsGridIntervals intervals, both bounds
 // included, and in the first and the last grid interval points that halve
 // their distance to the bound (at 2^-1 .. 2^-10 of a grid step), until the

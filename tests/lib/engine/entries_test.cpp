@@ -188,6 +188,16 @@ std::string ReadAll(int fd) {
     return out;
 }
 
+// Reads from fd until what was read holds marker, or fd ends.
+std::string ReadUntil(int fd, const std::string &marker) {
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while (out.find(marker) == std::string::npos && (n = read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
+    return out;
+}
+
 // What a child process reported: its standard output and up to four numbers.
 struct ChildOutcome {
     bool ran = false;
@@ -349,7 +359,9 @@ TEST_F(EngineTest, BuiltInBoxWithoutTerminalWritesToStandardError) {
 }
 
 // On a terminal the box waits for Enter: the first line typed closes it,
-// and the program reads the next one.
+// and the program reads the next one. The child stays until its last line
+// has been read: a pseudo terminal whose other end has closed may drop what
+// was still on its way.
 TEST_F(EngineTest, BuiltInBoxOnTerminalWaitsForEnter) {
     int terminal = -1;
     std::fflush(nullptr);
@@ -363,11 +375,14 @@ TEST_F(EngineTest, BuiltInBoxOnTerminalWaitsForEnter) {
         if (std::fgets(line, sizeof line, stdin) == nullptr) _exit(1);
         std::printf("NEXT=%s", line);
         std::fflush(stdout);
+        std::fgets(line, sizeof line, stdin);  // the parent has read all
         _exit(0);
     }
     const char typed[] = "A\nB\n";
     ASSERT_EQ(write(terminal, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
-    std::string shown = ReadAll(terminal);  // ends with EIO when the child has gone
+    std::string shown = ReadUntil(terminal, "NEXT=B");
+    ASSERT_EQ(write(terminal, "\n", 1), 1);
+    shown += ReadAll(terminal);  // ends with EIO when the child has gone
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);

@@ -12,6 +12,7 @@
 
 #include "ostrel.h"
 #include "roots/allroots/allroots.h"
+#include "roots/allroots/samples.h"
 
 namespace {
 
@@ -151,6 +152,39 @@ TEST(AllRootsNoise, OnlyCancellationAroundTheMultipleRootGetsANoiseLevel) {
     FormulaContext power{"(x-1)^4"};
     ASSERT_EQ(FindAllRoots(*state, EvaluateFormula, &power, -10, 10, 4, roots, nullptr).rootCount, 1);
     EXPECT_TRUE(IntervalsWithNoise(*state).empty());
+}
+
+// ---- The grid's points found from x --------------------------------------
+
+// Every grid point is found at its first index, and points between grid
+// points are none, over ordinary ranges, ranges whose grid points repeat
+// (bounds a few doubles apart) and ranges too wide for their span.
+TEST(AllRootsGrid, GridIndexOfFindsWhatALinearSearchFinds) {
+    using ostrel::roots::allroots::GridIndexOf;
+    using ostrel::roots::allroots::GridPoint;
+    const double huge = 1.7e308;
+    const struct {
+        double xlow, xhigh;
+    } ranges[] = {{-10, 10}, {0, 1}, {1e-300, 3e-300}, {-3.7, 1e6}, {1, std::nextafter(1.0, 2.0)},
+                  {1, 1 + 64 * 2.220446049250313e-16}, {-huge, huge}, {-huge, 0}};
+    auto state = std::make_unique<AllRootsState>();
+    for (const auto &range : ranges) {
+        state->search.xlow = range.xlow;
+        state->search.xhigh = range.xhigh;
+        for (int32_t k = 0; k <= kAllRootsGridIntervals; ++k) {
+            const double x = GridPoint(*state, k);
+            int32_t first = 0;
+            while (GridPoint(*state, first) != x) ++first;
+            ASSERT_EQ(GridIndexOf(*state, x), first) << range.xlow << " " << range.xhigh << " k " << k;
+            const double between = std::nextafter(x, range.xhigh);
+            if (k < kAllRootsGridIntervals && between < GridPoint(*state, k + 1)) {
+                ASSERT_EQ(GridIndexOf(*state, between), -1) << range.xlow << " " << range.xhigh << " k " << k;
+            }
+        }
+        EXPECT_EQ(GridIndexOf(*state, std::nextafter(range.xlow, -INFINITY)), -1);
+        EXPECT_EQ(GridIndexOf(*state, std::nextafter(range.xhigh, INFINITY)), -1);
+        EXPECT_EQ(GridIndexOf(*state, NAN), -1);
+    }
 }
 
 }  // namespace
