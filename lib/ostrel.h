@@ -14,7 +14,7 @@
  * (Brent_VB2 alone returns a double.) Each code has a name below, and
  * OSTREL_IS_FATAL tells the classes apart.
  *
- * The designed entries keep all of the library's state process-wide: their
+ * The classic entries keep all of the library's state process-wide: their
  * calls must not overlap. The ostrel_* entries work on compiled formulas
  * and on state of their own, from any thread (see "Compiled formulas").
  * Strings are zero-terminated; the library copies them and keeps no pointer.

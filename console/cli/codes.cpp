@@ -108,15 +108,13 @@ int RunCodes(const Run &run, const Arguments &arguments) {
     std::string problem;
     if (!ParseArguments(run, arguments, kOptions, &parsed, &problem)) return UsageError(run, problem, CodesUsage(run));
     if (parsed.help) {
-        WriteText(run, std::string(Say(run, "usage: ", "使い方: ")) + CodesUsage(run));
-        WriteText(run, Say(run,
-                           "Prints the return code CODE of the library, or every code: its number,\n"
-                           "name, class (success, warning or fatal) and message.\n"
-                           "  --format F  text (the default), csv or json (both languages)\n",
-                           "ライブラリの戻りコード（省略時はすべてのコード）の番号、名前、\n"
-                           "種別（success、warning、fatal）、メッセージを表示します。\n"
-                           "  --format F  text（既定）、csv、json（両方の言語）\n"));
-        return FinishOutput(run, kExitSuccess);
+        return PrintHelp(run, CodesUsage(run),
+                         "Prints the return code CODE of the library, or every code: its number,\n"
+                         "name, class (success, warning or fatal) and message.\n"
+                         "  --format F  text (the default), csv or json (both languages)\n",
+                         "ライブラリの戻りコード（省略時はすべてのコード）の番号、名前、\n"
+                         "種別（success、warning、fatal）、メッセージを表示します。\n"
+                         "  --format F  text（既定）、csv、json（両方の言語）\n");
     }
     Format format;
     if (!ParseFormat(run, parsed, &format, &problem)) return UsageError(run, problem, CodesUsage(run));

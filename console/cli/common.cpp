@@ -276,4 +276,10 @@ int UsageError(const Run &run, std::string_view problem, const char *usage) {
     return kExitUsage;
 }
 
+int PrintHelp(const Run &run, const char *usage, const char *english, const char *japanese) {
+    WriteText(run, std::string(Say(run, "usage: ", "使い方: ")) + usage);
+    WriteText(run, Say(run, english, japanese));
+    return FinishOutput(run, kExitSuccess);
+}
+
 }  // namespace zerkon::cli

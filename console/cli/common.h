@@ -153,4 +153,8 @@ bool ParseNumberArgument(const Run &run, const std::string &text, const char *wh
 // to standard error, and gives kExitUsage.
 int UsageError(const Run &run, std::string_view problem, const char *usage);
 
+// Writes "usage: " and the usage lines, then the help text in the run's
+// language (both UTF-8), to the output, and gives the exit status.
+int PrintHelp(const Run &run, const char *usage, const char *english, const char *japanese);
+
 }  // namespace zerkon::cli

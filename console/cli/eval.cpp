@@ -354,17 +354,15 @@ int RunEval(const Run &run, const Arguments &arguments) {
     std::string problem;
     if (!ParseArguments(run, arguments, kOptions, &parsed, &problem)) return UsageError(run, problem, EvalUsage(run));
     if (parsed.help) {
-        WriteText(run, std::string(Say(run, "usage: ", "使い方: ")) + EvalUsage(run));
-        WriteText(run, Say(run,
-                          "Prints the value of FORMULA at (X, Y, Z); Y and Z are 0 unless given.\n"
-                          "Without X, reads points from standard input, one a line (x, or x y z),\n"
-                          "and prints one value a line; a point without a value prints nan.\n"
-                          "  --format F  text (the default), csv or json\n",
-                          "数式の (X, Y, Z) での値を表示します。Y と Z は省略時 0 です。\n"
-                          "X を省略すると標準入力から 1 行に 1 点（x または x y z）を読み、\n"
-                          "1 行に 1 つ値を表示します。値のない点は nan と表示します。\n"
-                          "  --format F  text（既定）、csv、json\n"));
-        return FinishOutput(run, kExitSuccess);
+        return PrintHelp(run, EvalUsage(run),
+                         "Prints the value of FORMULA at (X, Y, Z); Y and Z are 0 unless given.\n"
+                         "Without X, reads points from standard input, one a line (x, or x y z),\n"
+                         "and prints one value a line; a point without a value prints nan.\n"
+                         "  --format F  text (the default), csv or json\n",
+                         "数式の (X, Y, Z) での値を表示します。Y と Z は省略時 0 です。\n"
+                         "X を省略すると標準入力から 1 行に 1 点（x または x y z）を読み、\n"
+                         "1 行に 1 つ値を表示します。値のない点は nan と表示します。\n"
+                         "  --format F  text（既定）、csv、json\n");
     }
     Format format;
     if (!ParseFormat(run, parsed, &format, &problem)) return UsageError(run, problem, EvalUsage(run));

@@ -67,17 +67,15 @@ int RunPlot(const Run &run, const Arguments &arguments) {
     std::string problem;
     if (!ParseArguments(run, arguments, kOptions, &parsed, &problem)) return UsageError(run, problem, PlotUsage(run));
     if (parsed.help) {
-        WriteText(run, std::string(Say(run, "usage: ", "使い方: ")) + PlotUsage(run));
-        WriteText(run, Say(run,
-                           "Writes the plot of FORMULA (y = z = 0) for x from LOW to HIGH, as the windowed\n"
-                           "solver's plot form shows it, to FILE: SVG or PNG by its name.\n"
-                           "  -o, --output FILE  the file to write (.svg or .png)\n"
-                           "  --size WxH         its size in pixels (800x500 unless given; 100 to 8000)\n",
-                           "数式（y = z = 0）の x が下限から上限までのグラフを、ウィンドウ版のグラフ画面と\n"
-                           "同じ姿でファイルに書きます。名前が .svg なら SVG、.png なら PNG です。\n"
-                           "  -o, --output ファイル  書き出すファイル（.svg または .png）\n"
-                           "  --size 幅x高さ         大きさ（ピクセル、省略時 800x500、100 から 8000）\n"));
-        return FinishOutput(run, kExitSuccess);
+        return PrintHelp(run, PlotUsage(run),
+                         "Writes the plot of FORMULA (y = z = 0) for x from LOW to HIGH, as the windowed\n"
+                         "solver's plot form shows it, to FILE: SVG or PNG by its name.\n"
+                         "  -o, --output FILE  the file to write (.svg or .png)\n"
+                         "  --size WxH         its size in pixels (800x500 unless given; 100 to 8000)\n",
+                         "数式（y = z = 0）の x が下限から上限までのグラフを、ウィンドウ版のグラフ画面と\n"
+                         "同じ姿でファイルに書きます。名前が .svg なら SVG、.png なら PNG です。\n"
+                         "  -o, --output ファイル  書き出すファイル（.svg または .png）\n"
+                         "  --size 幅x高さ         大きさ（ピクセル、省略時 800x500、100 から 8000）\n");
     }
     const std::string *output = OptionValue(parsed, "output");
     if (output == nullptr)

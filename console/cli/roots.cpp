@@ -1,5 +1,5 @@
 // zerkon roots: every root of FORMULA = 0 for x in [LOW, HIGH], from the
-// all-roots search (BrentAll) or, with --scan, from the designed scan
+// all-roots search (BrentAll) or, with --scan, from the Brent scan
 // (Brent).
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace {
 // Roots the first all-roots search has room for; when more exist, the
 // search runs again with room for all of them.
 constexpr std::int32_t kFirstRoom = 256;
-// Room the designed scan is given, as the console programs give it (it
+// Room the Brent scan is given, as the console programs give it (it
 // stores at most 10).
 constexpr int kScanRoom = 12;
 constexpr std::int32_t kScanMostRoots = 10;
@@ -27,8 +27,8 @@ constexpr std::int32_t kCrossingFlag = 1;
 struct Found {
     std::int32_t code = 0;
     std::vector<double> roots;
-    std::vector<std::int32_t> flags;  // empty for the designed scan
-    std::optional<std::int32_t> evaluations;  // none from the designed scan
+    std::vector<std::int32_t> flags;  // empty for the Brent scan
+    std::optional<std::int32_t> evaluations;  // none from the Brent scan
 };
 
 struct Problem {
@@ -78,7 +78,7 @@ Found SearchByScan(const Problem &p) {
     Found found;
     double roots[kScanRoom] = {};
     std::int32_t count = 0;
-    // The designed scan does not report its evaluations.
+    // The Brent scan does not report its evaluations.
     found.code = Brent(p.formula.c_str(), p.xlow, p.xhigh, p.y, p.z, &count, roots);
     if (!OSTREL_IS_FATAL(found.code))
         found.roots.assign(roots, roots + std::clamp<std::int32_t>(count, 0, kScanMostRoots));
@@ -139,21 +139,19 @@ int RunRoots(const Run &run, const Arguments &arguments) {
     std::string problem;
     if (!ParseArguments(run, arguments, kOptions, &parsed, &problem)) return UsageError(run, problem, RootsUsage(run));
     if (parsed.help) {
-        WriteText(run, std::string(Say(run, "usage: ", "使い方: ")) + RootsUsage(run));
-        WriteText(run, Say(run,
-                          "Prints every root of FORMULA = 0 for x from LOW to HIGH, one a line:\n"
-                          "the shortest text that reads back as the same number, then its kind\n"
-                          "(crossing: the formula changes sign; touching: it touches 0).\n"
-                          "  --scan      the designed scan instead (at most 10 roots, no kinds)\n"
-                          "  -y Y, -z Z  the values of y and z (0 unless given)\n"
-                          "  --format F  text (the default), csv or json\n",
-                          "数式 = 0 の x が下限から上限までの解をすべて、1 行に 1 つずつ表示します:\n"
-                          "同じ数値に読み戻せる最短の表記と、その種類（crossing: 符号が変わる、\n"
-                          "touching: 0 に接する）。\n"
-                          "  --scan      設計どおりの走査で探します（解は 10 個まで、種類なし）\n"
-                          "  -y Y, -z Z  y と z の値（省略時は 0）\n"
-                          "  --format F  text（既定）、csv、json\n"));
-        return FinishOutput(run, kExitSuccess);
+        return PrintHelp(run, RootsUsage(run),
+                         "Prints every root of FORMULA = 0 for x from LOW to HIGH, one a line:\n"
+                         "the shortest text that reads back as the same number, then its kind\n"
+                         "(crossing: the formula changes sign; touching: it touches 0).\n"
+                         "  --scan      the Brent scan instead (at most 10 roots, no kinds)\n"
+                         "  -y Y, -z Z  the values of y and z (0 unless given)\n"
+                         "  --format F  text (the default), csv or json\n",
+                         "数式 = 0 の x が下限から上限までの解をすべて、1 行に 1 つずつ表示します:\n"
+                         "同じ数値に読み戻せる最短の表記と、その種類（crossing: 符号が変わる、\n"
+                         "touching: 0 に接する）。\n"
+                         "  --scan      Brent の走査で探します（解は 10 個まで、種類なし）\n"
+                         "  -y Y, -z Z  y と z の値（省略時は 0）\n"
+                         "  --format F  text（既定）、csv、json\n");
     }
     Format format;
     if (!ParseFormat(run, parsed, &format, &problem)) return UsageError(run, problem, RootsUsage(run));

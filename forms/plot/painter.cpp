@@ -21,7 +21,7 @@ namespace {
 // Pixels beyond the plot area that a line may reach before it is held
 // there; the clip hides it, and the painter's numbers stay small.
 constexpr double kFarPixels = 100000.0;
-constexpr int kDesignedMarkHeight = 9;
+constexpr int kScannedMarkHeight = 9;
 constexpr qsizetype kPieceLength = 16;
 
 // ---- Shapes of the markers ---------------------------------------------------------
@@ -42,12 +42,12 @@ void DrawDiamond(QPainter &painter, QPointF centre, QColor colour) {
 }
 
 // A faint triangle just below the axis, pointing up at x.
-void DrawDesignedMark(QPainter &painter, QPointF onAxis) {
+void DrawScannedMark(QPainter &painter, QPointF onAxis) {
     const QPointF apex = onAxis + QPointF(0, kMarkerRadius + 2);
-    const QPolygonF triangle({apex, apex + QPointF(-kMarkerRadius, kDesignedMarkHeight),
-                              apex + QPointF(kMarkerRadius, kDesignedMarkHeight)});
+    const QPolygonF triangle({apex, apex + QPointF(-kMarkerRadius, kScannedMarkHeight),
+                              apex + QPointF(kMarkerRadius, kScannedMarkHeight)});
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kDesignedColour);
+    painter.setBrush(kScannedColour);
     painter.drawPolygon(triangle);
 }
 
@@ -104,8 +104,8 @@ void DrawLegend(QPainter &painter, const Layout &layout, const Picture &picture)
     text(QStringLiteral("符号が変わる解"));
     DrawDiamond(painter, {x, y}, kTouchingColour);
     text(QStringLiteral("0 に接する解"));
-    if (picture.showDesigned) {
-        DrawDesignedMark(painter, {x, y - kMarkerRadius - 6});
+    if (picture.showScanned) {
+        DrawScannedMark(painter, {x, y - kMarkerRadius - 6});
         text(QStringLiteral("実行 (Brent) の解"));
     }
     const QSizeF swatch(9, 9);
@@ -238,8 +238,8 @@ void DrawCurve(QPainter &painter, const Layout &layout, const Picture &picture) 
 
 void DrawRoots(QPainter &painter, const Layout &layout, const Picture &picture) {
     const View &view = picture.view;
-    if (picture.showDesigned)
-        for (double x : picture.designed) DrawDesignedMark(painter, ToPixel(layout.plotArea, view, x, 0));
+    if (picture.showScanned)
+        for (double x : picture.scanned) DrawScannedMark(painter, ToPixel(layout.plotArea, view, x, 0));
     for (const Root &root : picture.all.roots) {
         const QPointF centre = ToPixel(layout.plotArea, view, root.x, 0);
         if (root.kind == RootKind::Touching) DrawDiamond(painter, centre, kTouchingColour);

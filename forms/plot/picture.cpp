@@ -63,7 +63,7 @@ OffscreenApplication::OffscreenApplication() : application_(argc_, argv_) { std:
 
 OffscreenApplication::~OffscreenApplication() = default;
 
-Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *designed,
+Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *scanned,
                      QSize size, const ProgressPoll &poll) {
     Picture picture;
     picture.problem = problem;
@@ -71,18 +71,18 @@ Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, cons
     picture.all = FindAllRoots(entries, problem);
     if (OSTREL_IS_FATAL(picture.all.code)) return picture;
 
-    if (designed != nullptr) {
-        picture.designed = *designed;
+    if (scanned != nullptr) {
+        picture.scanned = *scanned;
     } else if (entries.scan != nullptr) {
         std::int32_t code = 0;
-        picture.designed = FindDesignedRoots(entries, problem, &code);
+        picture.scanned = FindScannedRoots(entries, problem, &code);
         if (OSTREL_IS_FATAL(code)) {
             picture.all.code = code;
             return picture;
         }
     }
-    picture.showDesigned = (designed != nullptr || entries.scan != nullptr) &&
-                           DesignedRootsDiffer(picture.designed, picture.all);
+    picture.showScanned = (scanned != nullptr || entries.scan != nullptr) &&
+                           ScannedRootsDiffer(picture.scanned, picture.all);
 
     const QSize area = SamplingSize(picture, size);
     picture.curve = SampleCurve(entries, problem, problem.xlow, problem.xhigh, NAN, NAN, area.width(), area.height(),

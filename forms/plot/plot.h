@@ -1,5 +1,5 @@
 // The plot of a formula over a range of x: the model (the roots of the
-// all-roots search with their kinds, the designed scan's roots beside them,
+// all-roots search with their kinds, the Brent scan's roots beside them,
 // the function sampled adaptively with its poles, jumps and stretches
 // without a value, the view's ranges and ticks) and its painter, which draws
 // onto any paint device: a widget, a QImage for PNG, a QSvgGenerator for SVG.
@@ -36,8 +36,8 @@ namespace zerkon::plot {
 
 // ---- What the plot calls ------------------------------------------------------
 
-// Entries of lib/ostrel.h. calculate and allRoots are needed; scan (the
-// designed search) only when the plot is to find the designed roots itself.
+// Entries of lib/ostrel.h. calculate and allRoots are needed; scan (Brent)
+// only when the plot is to find the Brent scan's roots itself.
 // compile, release and evaluateArray together let the sampling evaluate the
 // formula compiled once, many points a call (the same values and codes as
 // calculate); without any of them, or when the formula does not compile,
@@ -94,14 +94,14 @@ struct AllRoots {
 // Runs the all-roots search (entries.allRoots) on the problem.
 AllRoots FindAllRoots(const LibraryEntries &entries, const Problem &problem);
 
-// Runs the designed scan (entries.scan) on the problem; its code goes to
+// Runs the Brent scan (entries.scan) on the problem; its code goes to
 // *code. Roots as the scan stores them.
-std::vector<double> FindDesignedRoots(const LibraryEntries &entries, const Problem &problem, std::int32_t *code);
+std::vector<double> FindScannedRoots(const LibraryEntries &entries, const Problem &problem, std::int32_t *code);
 
-// Whether the designed scan's roots differ from the all-roots search's:
+// Whether the Brent scan's roots differ from the all-roots search's:
 // another number of roots, or a root of one with no root of the other
 // within the scan's first step (0.01).
-bool DesignedRootsDiffer(const std::vector<double> &designed, const AllRoots &all);
+bool ScannedRootsDiffer(const std::vector<double> &scanned, const AllRoots &all);
 
 // The shortest text that reads back (strtod) as the same double.
 std::string ShortestText(double value);
@@ -221,7 +221,7 @@ inline const QColor kAxisColour{0x30, 0x30, 0x30};
 inline const QColor kGridColour{0xE4, 0xE4, 0xE4};
 inline const QColor kCrossingColour{0xD0, 0x1C, 0x1C};
 inline const QColor kTouchingColour{0x00, 0x8A, 0x3E};
-inline const QColor kDesignedColour{0xF0, 0xA0, 0x30, 0x90};  // faint: drawn with alpha
+inline const QColor kScannedColour{0xF0, 0xA0, 0x30, 0x90};  // faint: drawn with alpha
 inline const QColor kPoleShade{0xF6, 0xC6, 0xD6};
 inline const QColor kJumpShade{0xF8, 0xE0, 0xB0};
 inline const QColor kNoValueShade{0xD8, 0xD8, 0xE6};
@@ -235,8 +235,8 @@ constexpr int kBreakBandWidth = 7;
 struct Picture {
     Problem problem;
     AllRoots all;
-    std::vector<double> designed;  // the designed scan's roots
-    bool showDesigned = false;     // they differ from the all-roots search's
+    std::vector<double> scanned;  // the Brent scan's roots
+    bool showScanned = false;     // they differ from the all-roots search's
     Curve curve;
     View view;
 };
@@ -275,19 +275,19 @@ struct RenderOutcome {
 
 // Plots formula (code page 932) = 0 over [xlow, xhigh] with y = z = 0 into
 // `path`: SVG when the name ends in ".svg", else PNG; `size` in pixels.
-// Runs the all-roots search, the designed scan when entries.scan is given,
+// Runs the all-roots search, the Brent scan when entries.scan is given,
 // and the sampling; creates an offscreen GUI application when the process
 // has none. Fatal codes are shown by the library as usual.
 RenderOutcome RenderPlotFile(const LibraryEntries &entries, const std::string &formula, double xlow, double xhigh,
                              const std::string &path, QSize size = QSize(800, 500));
 
 // Builds the picture of a problem for a target of `size` pixels: the roots,
-// the designed roots (given, or found with entries.scan when `designed` is
+// the Brent scan's roots (given, or found with entries.scan when `scanned` is
 // null), the sampled curve and its home view. A fatal code of a search or
 // of the sampling (a search stopped by the host's progress hook included)
 // is in picture.all.code and ends the building there; a sampling that `poll`
 // stopped leaves picture.curve.stopped set.
-Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *designed,
+Picture BuildPicture(const LibraryEntries &entries, const Problem &problem, const std::vector<double> *scanned,
                      QSize size, const ProgressPoll &poll = {});
 
 // Samples the picture's curve again for its view, for a target of `size`;

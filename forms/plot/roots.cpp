@@ -1,4 +1,4 @@
-// The plot's roots: the all-roots search's with their kinds, the designed
+// The plot's roots: the all-roots search's with their kinds, the Brent
 // scan's beside them, and the texts of the list.
 #include "plot.h"
 
@@ -10,13 +10,13 @@ namespace zerkon::plot {
 
 namespace {
 
-// The designed scan's first step: its roots lie within it of the true ones
+// The Brent scan's first step: its roots lie within it of the true ones
 // wherever the formula is not flat.
-constexpr double kDesignedMatch = 0.01;
+constexpr double kScannedMatch = 0.01;
 
 bool HasRootNear(const AllRoots &all, double x) {
     return std::any_of(all.roots.begin(), all.roots.end(),
-                       [x](const Root &root) { return std::fabs(root.x - x) <= kDesignedMatch; });
+                       [x](const Root &root) { return std::fabs(root.x - x) <= kScannedMatch; });
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ AllRoots FindAllRoots(const LibraryEntries &entries, const Problem &problem) {
     return all;
 }
 
-std::vector<double> FindDesignedRoots(const LibraryEntries &entries, const Problem &problem, std::int32_t *code) {
+std::vector<double> FindScannedRoots(const LibraryEntries &entries, const Problem &problem, std::int32_t *code) {
     // The scan stores at most 10; the front-ends give it room for 17.
     double roots[17] = {};
     std::int32_t count = 0;
@@ -47,9 +47,9 @@ std::vector<double> FindDesignedRoots(const LibraryEntries &entries, const Probl
     return std::vector<double>(roots, roots + count);
 }
 
-bool DesignedRootsDiffer(const std::vector<double> &designed, const AllRoots &all) {
-    if (static_cast<std::int32_t>(designed.size()) != all.count) return true;
-    return !std::all_of(designed.begin(), designed.end(), [&all](double x) { return HasRootNear(all, x); });
+bool ScannedRootsDiffer(const std::vector<double> &scanned, const AllRoots &all) {
+    if (static_cast<std::int32_t>(scanned.size()) != all.count) return true;
+    return !std::all_of(scanned.begin(), scanned.end(), [&all](double x) { return HasRootNear(all, x); });
 }
 
 std::string ShortestText(double value) {

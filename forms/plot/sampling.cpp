@@ -164,7 +164,7 @@ private:
                                    codes_);
             for (int i = 0; i < count; ++i) {
                 if (!OSTREL_IS_FATAL(codes_[i])) continue;
-                // The designed entry tells the user of the fatal code as
+                // The classic entry tells the user of the fatal code as
                 // the one-point sampling always has.
                 codes_[i] = entries_.calculate(problem_.formula.c_str(), xs[i], problem_.y, problem_.z, &values_[i]);
                 return i + 1;

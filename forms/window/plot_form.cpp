@@ -262,9 +262,9 @@ public:
 
     void SetPicture(plot::Picture picture, const plot::LibraryEntries &entries, const CompletedRun &run) {
         runShown_ = run.serial;
-        const std::int32_t designedCode = run.code;
+        const std::int32_t scanCode = run.code;
         setWindowTitle(Text("グラフ - ") + forms::ToQString(picture.problem.formula));
-        summary_->setText(Summary(picture, designedCode));
+        summary_->setText(Summary(picture, scanCode));
         roots_->clear();
         QList<QTreeWidgetItem *> items;
         for (const plot::Root &root : picture.all.roots)
@@ -277,7 +277,7 @@ public:
     PlotView *View() const { return view_; }
 
 private:
-    static QString Summary(const plot::Picture &picture, std::int32_t designedCode) {
+    static QString Summary(const plot::Picture &picture, std::int32_t scanCode) {
         const plot::AllRoots &all = picture.all;
         QString text = Text("全解探索 (BrentAll): 解 %1 個、コード %2").arg(all.count).arg(all.code);
         if (all.code == plot::kMoreRootsThanListCode)
@@ -285,8 +285,8 @@ private:
                         .arg(all.roots.size());
         if (all.code == plot::kBudgetReachedCode)
             text += Text("\n警告 31: 評価回数の上限に達したため、見つけていない解があるかもしれません。");
-        text += Text("\n実　行 (Brent): 解 %1 個、コード %2").arg(picture.designed.size()).arg(designedCode);
-        if (picture.showDesigned) text += Text("\n全解探索と異なります。実　行の解はグラフに薄い ▲ で示します。");
+        text += Text("\n実　行 (Brent): 解 %1 個、コード %2").arg(picture.scanned.size()).arg(scanCode);
+        if (picture.showScanned) text += Text("\n全解探索と異なります。実　行の解はグラフに薄い ▲ で示します。");
         return text;
     }
 
@@ -334,13 +334,13 @@ void ShowLastRun(forms::Form &mainForm, bool raise) {
     problem.xhigh = run.xhigh;
     problem.y = run.y;
     problem.z = run.z;
-    const std::vector<double> designed(run.roots, run.roots + std::clamp(run.rootCount, 0, kRootListSize));
+    const std::vector<double> scanned(run.roots, run.roots + std::clamp(run.rootCount, 0, kRootListSize));
 
     PlotWindow &form = OpenPlotForm(mainForm);
     const QSize size = form.ViewSize();
     plot::Picture picture;
     RunLongWork(mainForm.Window(), State().library, Text("グラフを描いています…"), [&] {
-        picture = plot::BuildPicture(entries, problem, &designed, size, PollLongWork);
+        picture = plot::BuildPicture(entries, problem, &scanned, size, PollLongWork);
         return picture.all.code;
     });
     if (OSTREL_IS_FATAL(picture.all.code) || picture.curve.stopped) return;

@@ -1,7 +1,7 @@
 // The plot form (グラフ) of the windowed solver: the function of the last
 // completed run over its bounds, with every root of the all-roots search
 // marked by its kind, the poles, jumps and stretches without a value
-// shaded, and the designed search's roots shown faintly where they differ;
+// shaded, and the Brent scan's roots shown faintly where they differ;
 // beside it the list of roots, which can be copied as text.
 //
 // Reading the plot: the wheel zooms about the pointer, dragging a box with

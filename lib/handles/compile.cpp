@@ -2,7 +2,7 @@
 // stages, in the order the cached Num_Form_Calc runs them (copy, the empty
 // text, normalise, compile, the recording evaluation), under the engine
 // lock; the record it leaves is copied into the compiled formula. The
-// engine's cache is emptied afterwards, so that the designed entries never
+// engine's cache is emptied afterwards, so that the classic entries never
 // take this record for one of theirs.
 //
 // A fatal code comes with the place in the caller's text that it is about:

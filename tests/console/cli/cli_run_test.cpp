@@ -286,7 +286,7 @@ TEST(CliJson, ASearchCutShortByItsBudgetListsEveryRootItFound) {
               "31 " + std::to_string(count) + " " + std::to_string(count) + "\n");
 }
 
-TEST(CliJson, TheDesignedScanReportsNoEvaluations) {
+TEST(CliJson, TheBrentScanReportsNoEvaluations) {
     const PipedRun run = RunZerkon({"roots", "--scan", "--format", "json", "x-0.5", "-10", "10"}, "", kEnglish);
     EXPECT_EQ(ReadBackWithPython(run.out, "d['search'], d['roots'], d['evaluations']"),
               "scan [{'x': 0.5, 'kind': None}] None\n");

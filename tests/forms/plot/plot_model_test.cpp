@@ -1,5 +1,5 @@
 // The plot's model against the real library: the roots and their kinds,
-// the comparison with the designed scan, the texts of the list, the
+// the comparison with the Brent scan, the texts of the list, the
 // sampled curve with its breaks and stretches, and the view.
 #include "plot.h"
 
@@ -101,34 +101,34 @@ TEST(PlotRootList, MoreRootsThanTheListHoldsIsWarning30) {
     for (size_t i = 1; i < all.roots.size(); ++i) EXPECT_LT(all.roots[i - 1].x, all.roots[i].x) << i;
 }
 
-// ---- The designed scan beside them -----------------------------------------------
+// ---- The Brent scan beside them -----------------------------------------------
 
-TEST(DesignedRoots, DifferWhenTheScanMissedMovedOrAddedARoot) {
+TEST(ScannedRoots, DifferWhenTheScanMissedMovedOrAddedARoot) {
     plot::AllRoots all;
     all.count = 2;
     all.roots = {{1.0, RootKind::Crossing}, {2.0, RootKind::Touching}};
-    EXPECT_FALSE(plot::DesignedRootsDiffer({1.004, 1.996}, all)) << "within the scan's step";
-    EXPECT_TRUE(plot::DesignedRootsDiffer({1.0}, all)) << "one missed";
-    EXPECT_TRUE(plot::DesignedRootsDiffer({1.0, 2.02}, all)) << "one moved";
-    EXPECT_TRUE(plot::DesignedRootsDiffer({1.0, 2.0, 3.0}, all)) << "one added";
-    EXPECT_FALSE(plot::DesignedRootsDiffer({}, plot::AllRoots{})) << "both empty";
+    EXPECT_FALSE(plot::ScannedRootsDiffer({1.004, 1.996}, all)) << "within the scan's step";
+    EXPECT_TRUE(plot::ScannedRootsDiffer({1.0}, all)) << "one missed";
+    EXPECT_TRUE(plot::ScannedRootsDiffer({1.0, 2.02}, all)) << "one moved";
+    EXPECT_TRUE(plot::ScannedRootsDiffer({1.0, 2.0, 3.0}, all)) << "one added";
+    EXPECT_FALSE(plot::ScannedRootsDiffer({}, plot::AllRoots{})) << "both empty";
 }
 
-TEST(DesignedRoots, TheScansRootsAreFoundAndComparedForThePicture) {
+TEST(ScannedRoots, TheScansRootsAreFoundAndComparedForThePicture) {
     const QSize size(kWidth, kHeight);
     const plot::Picture cubic = plot::BuildPicture(kEntries, ProblemOf("x^3-3*x+1", -10, 10), nullptr, size);
-    EXPECT_EQ(cubic.designed.size(), 3u);
-    EXPECT_FALSE(cubic.showDesigned);
+    EXPECT_EQ(cubic.scanned.size(), 3u);
+    EXPECT_FALSE(cubic.showScanned);
     // The scan stops at its tenth root of 63.
     const plot::Picture sine = plot::BuildPicture(kEntries, ProblemOf("sin(10*x)", -10, 10), nullptr, size);
-    EXPECT_EQ(sine.designed.size(), 10u);
+    EXPECT_EQ(sine.scanned.size(), 10u);
     EXPECT_EQ(sine.all.count, 63);
-    EXPECT_TRUE(sine.showDesigned);
+    EXPECT_TRUE(sine.showScanned);
     // Roots handed in are taken as they are.
     const std::vector<double> given = {0.5};
     const plot::Picture handed = plot::BuildPicture(kEntries, ProblemOf("x^3-3*x+1", -10, 10), &given, size);
-    EXPECT_EQ(handed.designed, given);
-    EXPECT_TRUE(handed.showDesigned);
+    EXPECT_EQ(handed.scanned, given);
+    EXPECT_TRUE(handed.showScanned);
 }
 
 // ---- Texts of the list -------------------------------------------------------------

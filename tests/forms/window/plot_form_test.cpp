@@ -149,19 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                               {kPi / 2}}),
     [](const testing::TestParamInfo<MarkerRow> &info) { return std::string(info.param.name); });
 
-TEST_F(PlotForm, TheDesignedSearchsRootsShowFaintlyWhereTheyDiffer) {
+TEST_F(PlotForm, TheBrentScansRootsShowFaintlyWhereTheyDiffer) {
     // 実　行 stops at its tenth root of 63.
     PlotRun("sin(10*x)", "-10", "10");
-    ASSERT_TRUE(Picture().showDesigned);
-    ASSERT_EQ(Picture().designed.size(), 10u);
+    ASSERT_TRUE(Picture().showScanned);
+    ASSERT_EQ(Picture().scanned.size(), 10u);
     const QImage image = Grab();
     // Inside the faint triangle below the axis, beside the steep curve.
     const QColor expected = [] {
-        const QColor &c = plot::kDesignedColour;
+        const QColor &c = plot::kScannedColour;
         const double a = c.alphaF();
         return QColor::fromRgbF(c.redF() * a + (1 - a), c.greenF() * a + (1 - a), c.blueF() * a + (1 - a));
     }();
-    for (double root : Picture().designed) {
+    for (double root : Picture().scanned) {
         const QColor pixel = image.pixelColor(PixelOf(root, 0) + QPoint(2, plot::kMarkerRadius + 9));
         EXPECT_NEAR(pixel.red(), expected.red(), 3) << root;
         EXPECT_NEAR(pixel.green(), expected.green(), 3) << root;
@@ -171,7 +171,7 @@ TEST_F(PlotForm, TheDesignedSearchsRootsShowFaintlyWhereTheyDiffer) {
 
     // Where they agree, nothing faint is drawn.
     Run("x^3-3*x+1");
-    EXPECT_FALSE(Picture().showDesigned);
+    EXPECT_FALSE(Picture().showScanned);
 }
 
 // ---- The list beside the plot ----

@@ -170,7 +170,7 @@ TEST_F(WindowProgram, MainFormIsAsDescribed) {
 
     auto *menuBar = qobject_cast<QMainWindow *>(window)->menuBar();
     EXPECT_EQ(menuBar->objectName(), "FORMMENU");
-    // The designed help command keeps its place; the plot command stands
+    // The menu's help command keeps its place; the plot command stands
     // beside it.
     ASSERT_EQ(menuBar->actions().size(), 2);
     EXPECT_EQ(menuBar->actions().front()->text(), Utf8("ヘルプ(&H)"));

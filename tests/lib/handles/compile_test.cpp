@@ -74,7 +74,7 @@ TEST_P(CompileErrorTest, CodePlaceAndMessage) {
     EXPECT_EQ(error.offset, row.offset) << "points at \"" << Pointed(row.text, error) << "\"";
     EXPECT_EQ(error.length, row.length);
     EXPECT_STREQ(error.message, ostrel_code_message(row.code, OSTREL_LANGUAGE_ENGLISH));
-    // The designed entry agrees on the code, and compiling showed no box.
+    // The classic entry agrees on the code, and compiling showed no box.
     if (row.code != OSTREL_EMPTY_FORMULA) {
         double value = 0.0;
         recordedBoxes.clear();
@@ -154,10 +154,10 @@ TEST_F(EngineTest, SuccessFillsTheErrorAndCompilesUtf8AndCodePage932Alike) {
     EXPECT_TRUE(recordedBoxes.empty());
 }
 
-// Compiling uses the engine's record and leaves the designed entries'
+// Compiling uses the engine's record and leaves the classic entries'
 // cache as though nothing had been cached: their next call compiles its own
 // formula again and answers for it, not for the compiled one.
-TEST_F(EngineTest, DesignedEntriesAnswerForTheirOwnFormulaAfterACompile) {
+TEST_F(EngineTest, ClassicEntriesAnswerForTheirOwnFormulaAfterACompile) {
     double value = 0.0;
     ASSERT_EQ(Num_Form_Calc("x*2", 3.0, 0.0, 0.0, &value), 0);
     ostrel_formula *formula = ostrel_compile("x*5", OSTREL_TEXT_UTF8, nullptr);

@@ -42,9 +42,9 @@ bool AnswersAgree(const std::string &text) {
     std::vector<double> xs, ys, zs, pointValues;
     std::vector<int32_t> pointCodes;
     for (const Point &p : kPoints) {
-        double designed = -98765.4321;
-        const int32_t expected = Num_Form_Calc(text.c_str(), p.x, p.y, p.z, &designed);
-        const bool delivered = Bits(designed) != Bits(-98765.4321);
+        double classic = -98765.4321;
+        const int32_t expected = Num_Form_Calc(text.c_str(), p.x, p.y, p.z, &classic);
+        const bool delivered = Bits(classic) != Bits(-98765.4321);
         if (formula == nullptr) {
             if (error.code != expected) {
                 ADD_FAILURE() << "\"" << text << "\": compile " << error.code << ", Num_Form_Calc " << expected;
@@ -54,9 +54,9 @@ bool AnswersAgree(const std::string &text) {
         }
         double value = -2.5;
         const int32_t code = ostrel_eval(formula, p.x, p.y, p.z, &value);
-        if (code != expected || !SameValue(value, delivered ? designed : kNaN)) {
+        if (code != expected || !SameValue(value, delivered ? classic : kNaN)) {
             ADD_FAILURE() << "\"" << text << "\" at x=" << p.x << " y=" << p.y << " z=" << p.z << ": code " << code
-                          << " value " << value << ", Num_Form_Calc " << expected << " " << designed;
+                          << " value " << value << ", Num_Form_Calc " << expected << " " << classic;
             ostrel_free(formula);
             return false;
         }
@@ -98,9 +98,9 @@ TEST_F(EngineTest, ArrayWithFixedYAndZ) {
     int32_t codes[4];
     EXPECT_EQ(ostrel_eval_array(formula, 4, xs, nullptr, nullptr, 2.0, 3.0, values, codes), OSTREL_LOG_RANGE);
     for (int i = 0; i < 4; ++i) {
-        double designed = kNaN;
-        EXPECT_EQ(codes[i], Num_Form_Calc("log(x) + y*z", xs[i], 2.0, 3.0, &designed));
-        EXPECT_TRUE(SameValue(values[i], designed)) << i;
+        double classic = kNaN;
+        EXPECT_EQ(codes[i], Num_Form_Calc("log(x) + y*z", xs[i], 2.0, 3.0, &classic));
+        EXPECT_TRUE(SameValue(values[i], classic)) << i;
     }
     EXPECT_EQ(ostrel_eval_array(formula, 0, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr), 0);
     EXPECT_EQ(ostrel_eval_array(formula, -1, xs, nullptr, nullptr, 0.0, 0.0, values, codes), OSTREL_BAD_LOOP_COUNT);
@@ -175,26 +175,26 @@ class SameRootsTest : public EngineTableTest<RootsRow> {};
 
 TEST_P(SameRootsTest, AsBrentAll) {
     const RootsRow &row = GetParam();
-    std::vector<double> designed(static_cast<size_t>(std::max(row.capacity, 1)), 0.0);
-    std::vector<int32_t> designedKinds(designed.size(), 0);
-    int32_t designedCount = -1;
-    const int32_t expected = BrentAll(row.formula, row.xlow, row.xhigh, row.y, row.z, row.capacity, &designedCount,
-                                      designed.data(), designedKinds.data());
+    std::vector<double> classic(static_cast<size_t>(std::max(row.capacity, 1)), 0.0);
+    std::vector<int32_t> classicKinds(classic.size(), 0);
+    int32_t classicCount = -1;
+    const int32_t expected = BrentAll(row.formula, row.xlow, row.xhigh, row.y, row.z, row.capacity, &classicCount,
+                                      classic.data(), classicKinds.data());
     recordedBoxes.clear();
 
     ostrel_formula *formula = ostrel_compile(row.formula, OSTREL_TEXT_UTF8, nullptr);
     ASSERT_NE(formula, nullptr);
-    std::vector<double> roots(designed.size(), 0.0);
-    std::vector<int32_t> kinds(designed.size(), 0);
+    std::vector<double> roots(classic.size(), 0.0);
+    std::vector<int32_t> kinds(classic.size(), 0);
     int32_t count = -1;
     EXPECT_EQ(ostrel_roots(formula, row.xlow, row.xhigh, row.y, row.z, row.capacity, &count, roots.data(),
                            kinds.data()),
               expected);
     ostrel_free(formula);
-    EXPECT_EQ(count, designedCount);
+    EXPECT_EQ(count, classicCount);
     for (int32_t i = 0; i < std::min(count, row.capacity); ++i) {
-        EXPECT_EQ(Bits(roots[static_cast<size_t>(i)]), Bits(designed[static_cast<size_t>(i)])) << "root " << i;
-        EXPECT_EQ(kinds[static_cast<size_t>(i)], designedKinds[static_cast<size_t>(i)]) << "root " << i;
+        EXPECT_EQ(Bits(roots[static_cast<size_t>(i)]), Bits(classic[static_cast<size_t>(i)])) << "root " << i;
+        EXPECT_EQ(kinds[static_cast<size_t>(i)], classicKinds[static_cast<size_t>(i)]) << "root " << i;
     }
     EXPECT_TRUE(recordedBoxes.empty()) << "a compiled formula's search shows no box";
 }
